@@ -1,0 +1,150 @@
+#include "platform/headless/backend.h"
+
+#include <utility>
+
+#include "platform/action.h"
+#include "platform/interface.h"
+#include "platform/text.h"
+
+namespace platform::headless {
+
+Backend::Backend() = default;
+
+Backend::~Backend() {
+    // Do not leave a dangling current backend behind.
+    platform::Backend* previous = setBackend(nullptr);
+    if (previous != this) setBackend(previous);
+}
+
+const platform::Interface& Backend::loadInterface(ActionTarget& target, void* windowDelegate) {
+    if (!objects_) {
+        objects_ = buildInterface(desktop_, canvas_, journal_,
+                                  [this](std::string_view name) { return imageNamed(name); });
+    }
+    target_ = &target;
+    const std::pair<Window*, WindowDescription> windows[] = {
+        {objects_->prefsWindow, kPrefsWindow},   {objects_->unitWindow, kUnitWindow},
+        {objects_->boundsWindow, kBoundsWindow}, {objects_->graphWindow, kGraphWindow},
+        {objects_->tapeWindow, kTapeWindow},
+    };
+    for (const auto& [window, description] : windows) {
+        window->setDelegate(description.controllerIsDelegate ? windowDelegate : nullptr);
+    }
+    journal_.add("loadInterface");
+    return objects_->outlets;
+}
+
+platform::Timer* Backend::scheduledTimer(double interval, std::function<void()> function) {
+    journal_.add("scheduledTimer " + stringWithDouble(interval));
+    return timers_.schedule(interval, std::move(function));
+}
+
+Image* Backend::imageNamed(std::string_view name) {
+    auto found = images_.find(name);
+    if (found == images_.end()) {
+        found =
+            images_.emplace(std::string(name), std::make_unique<Image>(std::string(name))).first;
+    }
+    return found->second.get();
+}
+
+void Backend::beep() {
+    ++beeps_;
+    journal_.add("beep");
+}
+
+void Backend::log(std::string_view message) {
+    logLines_.emplace_back(message);
+    journal_.add("log " + quoted(message));
+}
+
+void Backend::sendEvent(Event& event) {
+    application_.deliver(event);
+}
+
+void Backend::pressKey(std::u16string characters, std::uint32_t modifierFlags, bool isARepeat,
+                       platform::Window* window) {
+    Event event = Event::keyDown(std::move(characters), modifierFlags, isARepeat, window);
+    sendEvent(event);
+}
+
+void Backend::pressKey(char16_t character, std::uint32_t modifierFlags, bool isARepeat,
+                       platform::Window* window) {
+    pressKey(std::u16string(1, character), modifierFlags, isARepeat, window);
+}
+
+void Backend::typeText(std::string_view text, platform::Window* window) {
+    const std::u16string units = utf16FromUtf8(text);
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        // A character beyond the first plane is one key giving two units.
+        const bool pair = units[k] >= 0xD800 && units[k] <= 0xDBFF && k + 1 < units.size();
+        pressKey(units.substr(k, pair ? 2 : 1), 0, false, window);
+        if (pair) ++k;
+    }
+}
+
+void Backend::clickMouse(platform::Window* window) {
+    Event event = Event::leftMouseDown(window);
+    sendEvent(event);
+}
+
+bool Backend::pressHotKey(std::uint32_t keyCode, std::uint32_t modifiers) {
+    if (!hotKeys_.find(keyCode, modifiers)) return false;
+    Event event = Event::hotKeyPressed();
+    sendEvent(event);
+    return true;
+}
+
+bool Backend::pressHotKey() {
+    const auto current = hotKeys_.current();
+    if (current.empty()) return false;
+    return pressHotKey(current.back()->keyCode, current.back()->modifiers);
+}
+
+void Backend::tick() {
+    journal_.add("tick");
+    timers_.tick();
+}
+
+void Backend::performAction(Action action, void* sender, const std::string& senderName) {
+    journal_.add("performAction " + std::string(actionName(action)) + " sender " + senderName);
+    target_->performAction(action, sender);
+}
+
+bool Backend::trigger(std::string_view control) {
+    if (!objects_ || !target_) return false;
+    for (const Connection& connection : kConnections) {
+        if (connection.control != control) continue;
+        ViewRecord* view = objects_->viewNamed(control);
+        if (!view) return false;
+        performAction(connection.action, &view->asView(), view->name());
+        return true;
+    }
+    return false;
+}
+
+bool Backend::chooseItemAtIndex(std::string_view popUp, int index) {
+    if (!objects_) return false;
+    auto* list = dynamic_cast<PopUpButton*>(objects_->viewNamed(popUp));
+    if (!list || index < 0 || index >= list->numberOfItems()) return false;
+    list->selectItemAtIndex(index);
+    trigger(popUp); // a list without an action only changes its selection
+    return true;
+}
+
+bool Backend::chooseItemWithTitle(std::string_view popUp, const std::string& title) {
+    if (!objects_) return false;
+    auto* list = dynamic_cast<PopUpButton*>(objects_->viewNamed(popUp));
+    return list && chooseItemAtIndex(popUp, list->indexOfItemWithTitle(title));
+}
+
+bool Backend::chooseMenuItem(const std::string& title) {
+    if (!objects_ || !target_) return false;
+    const int index = objects_->menu.indexOfItemWithTitle(title);
+    if (index < 0) return false;
+    MenuItem& item = objects_->menu.itemAtIndex(index);
+    performAction(item.action, &item, "menu item " + quoted(title));
+    return true;
+}
+
+} // namespace platform::headless

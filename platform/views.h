@@ -1,0 +1,106 @@
+// The views the program shows and reads: every operation a backend's views
+// must supply. Views are made by the backend when it builds the interface
+// (interface.h) and live as long as the backend; the program holds plain
+// pointers to them. Strings are platform strings (UTF-8, see text.h).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/geometry.h"
+#include "platform/text.h"
+
+namespace platform {
+
+class Window;
+
+class View {
+  public:
+    virtual ~View() = default;
+
+    virtual Rect frame() const = 0;
+    virtual void setFrame(const Rect& frame) = 0;
+    // Redraw now, not at the next pass of the event loop.
+    virtual void display() = 0;
+    // The window showing this view; null for the views of the status item,
+    // which belong to no window of the program.
+    virtual Window* window() const = 0;
+};
+
+// A one-line text.
+class TextField : public View {
+  public:
+    virtual std::string stringValue() const = 0;
+    virtual void setStringValue(const std::string& text) = 0;
+    virtual Color textColor() const = 0;
+    virtual void setTextColor(const Color& color) = 0;
+    // Resize the width to the text; the origin and the height stay.
+    virtual void sizeToFit() = 0;
+
+    // The numeric face of the text, the same on every backend (text.h).
+    double doubleValue() const { return doubleValueOfString(stringValue()); }
+    void setDoubleValue(double value) { setStringValue(stringWithDouble(value)); }
+};
+
+// A multi-line text with an insertion point: the tape. Locations and lengths
+// count UTF-16 code units (text.h); a range reaching past the end is cut
+// short at the end.
+class TextView : public View {
+  public:
+    virtual std::string string() const = 0;
+    virtual std::size_t length() const = 0;
+    virtual void replaceCharactersInRange(std::size_t location, std::size_t length,
+                                          const std::string& text) = 0;
+    // Move the insertion point one line down (to the end from the last line),
+    // scrolling it into view.
+    virtual void moveDown() = 0;
+};
+
+// A pop-up list of titles. Selection rules every backend keeps: adding the
+// first item to an empty list selects it; removing all items leaves no
+// selection; selecting an index outside the list leaves no selection. Without
+// a selection the index is -1 and the title "".
+class PopUpButton : public View {
+  public:
+    virtual void removeAllItems() = 0;
+    virtual void addItemWithTitle(const std::string& title) = 0;
+    virtual int numberOfItems() const = 0;
+    // "" for an index outside the list.
+    virtual std::string itemTitleAtIndex(int index) const = 0;
+    virtual int indexOfSelectedItem() const = 0;
+    virtual void selectItemAtIndex(int index) = 0;
+
+    std::string titleOfSelectedItem() const { return itemTitleAtIndex(indexOfSelectedItem()); }
+};
+
+// An image resource, known by its file name ("active.png"). Backends hand out
+// one Image per name (imageNamed in backend.h) and keep it alive.
+class Image {
+  public:
+    explicit Image(std::string name) : name_(std::move(name)) {}
+    virtual ~Image() = default;
+    const std::string& name() const { return name_; }
+
+  private:
+    std::string name_;
+};
+
+class ImageView : public View {
+  public:
+    virtual Image* image() const = 0;
+    virtual void setImage(Image* image) = 0;
+};
+
+// A view that the program draws itself. The backend calls the handler
+// whenever the view must be drawn (display, and whenever the desktop needs
+// it), with a current drawing context for BezierPath::stroke (drawing.h). The
+// rectangle is the part to redraw.
+class CustomView : public View {
+  public:
+    using DrawRect = std::function<void(const Rect& dirtyRect)>;
+    virtual void setDrawRect(DrawRect handler) = 0;
+};
+
+} // namespace platform
