@@ -56,6 +56,7 @@ void Backend::beep() {
 void Backend::log(std::string_view message) {
     logLines_.emplace_back(message);
     journal_.add("log " + quoted(message));
+    if (logEcho_) logEcho_(message);
 }
 
 void Backend::sendEvent(Event& event) {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -58,6 +59,7 @@ class Backend final : public platform::Backend {
     // Any name is an image: the backend makes one and records the name.
     Image* imageNamed(std::string_view name) override;
     void beep() override;
+    // Records the message and passes it to the log echo, if any.
     void log(std::string_view message) override;
     void strokePath(const BezierPath& path) override { canvas_.stroke(path); }
 
@@ -65,6 +67,10 @@ class Backend final : public platform::Backend {
     int beepCount() const { return beeps_; }
     // Messages passed to log(), as given.
     const std::vector<std::string>& logLines() const { return logLines_; }
+    // Where log messages go besides the recording, as they are logged: the
+    // --script runner writes them to standard error as the log facility's
+    // output. An empty function (the default) echoes nothing.
+    void setLogEcho(std::function<void(std::string_view)> echo) { logEcho_ = std::move(echo); }
     Journal& journal() { return journal_; }
     Canvas& canvas() { return canvas_; }
     Timers& timers() { return timers_; }
@@ -122,6 +128,7 @@ class Backend final : public platform::Backend {
     std::map<std::string, std::unique_ptr<Image>, std::less<>> images_;
     int beeps_ = 0;
     std::vector<std::string> logLines_;
+    std::function<void(std::string_view)> logEcho_;
     std::unique_ptr<InterfaceObjects> objects_;
     ActionTarget* target_ = nullptr;
 };

@@ -1,0 +1,125 @@
+// The controller: everything the user does with the calculator and the shell
+// around it. Its methods are split over one file per concern:
+//
+//   calculator.cpp      entry buffer, stack tests, error display, the two
+//                       display lines, the tape
+//   command_line.cpp    algebraic mode: line editing, commands, derivative
+//   rpn_keypad.cpp      RPN mode: the key map
+//   unit_conversion.cpp the unit window's lists and conversion
+//   graph/sampling.cpp  sampling the plotted expression, applying bounds
+//   hot_key.cpp         the global hot key, termination
+//   status_item.cpp     status item, tool windows, activity icon, clipboard
+//   preferences.cpp     loading settings, the angle mode
+//   key_routing.cpp     keys and command shortcuts
+//   startup.cpp         awakeFromNib, loadVars
+//   actions.cpp         taking the outlets, dispatching the interface's actions
+#pragma once
+
+#include <cstdint>
+
+#include "graph/graph_data.h"
+#include "platform/platform.h"
+
+class Tallywick : public platform::ActionTarget {
+  public:
+    // Outlets and members, in the order the controller has always declared them.
+    float fullLength = 0;
+    platform::TextField* stack1 = nullptr;
+    platform::TextField* stack2 = nullptr;
+    platform::CustomView* graphView = nullptr; // the plot; its window is the graph window
+    platform::Window* boundsWindow = nullptr;
+    platform::Window* unitWindow = nullptr;
+    platform::Menu* menu = nullptr;
+    platform::StatusItem* menuStatusItem = nullptr;
+    platform::HotKeyRef outRef = nullptr;
+    platform::View* smallView = nullptr;
+    platform::Window* prefsWindow = nullptr;
+    platform::ImageView* trigIcon = nullptr;
+    platform::PopUpButton* hotKeyPopUp = nullptr;
+    platform::ImageView* activeIcon = nullptr;
+    platform::TextField* xMin = nullptr;
+    platform::TextField* xMax = nullptr;
+    platform::TextField* yMin = nullptr;
+    platform::TextField* yMax = nullptr;
+    platform::TextView* tapeField = nullptr; // its window is the tape window
+    platform::View* calcView = nullptr;
+    platform::PopUpButton* unitFrom = nullptr;
+    platform::PopUpButton* unitTo = nullptr;
+    platform::PopUpButton* unitPopUp = nullptr;
+    platform::UserDefaults* userDefaults = nullptr;
+    platform::Timer* displayTimer = nullptr;
+
+    // Takes the outlets of a loaded interface description (actions.cpp).
+    void connect(const platform::Interface& interface);
+
+    // Calculator state and display (calculator.cpp).
+    void pushIfNeeded();
+    void enterChar(char c);
+    void removeChar();
+    void pop();
+    // Answer 1 when the stack holds fewer than n values, after showing message.
+    bool underflow(std::int32_t n, const char* message);
+    bool underflow(std::int32_t n);
+    // Answers 1 when condition holds; otherwise shows "*Domain error!*".
+    bool domain(bool condition);
+    void setError(const char* message);
+    void decrement();
+    void colorize();
+    void view();
+    void scrollStack2();
+    void toggleMode();
+    void append(const char* text);
+
+    // Command line (command_line.cpp).
+    void handleCmdKey(std::uint32_t key);
+    void processCmd(const char* text);
+    void evil(void* sender);
+
+    // RPN keypad (rpn_keypad.cpp).
+    void handleRPNKey(std::uint32_t key);
+
+    // Unit conversion (unit_conversion.cpp).
+    void setUnits();
+    void changeUnitType(void* sender);
+    void convert(void* sender);
+
+    // Graph sampling (graph/sampling.cpp).
+    void graph();
+    graphing::GraphData graphData() const;
+    void alteredBounds(void* sender);
+
+    // Hot key and termination (hot_key.cpp).
+    void installHotKey();
+    void uninstallHotKey();
+    void setHotKey(void* sender);
+    void terminate();
+
+    // Status item, panels and clipboard (status_item.cpp).
+    void createStatusBar();
+    void collapse();
+    void open();
+    void close();
+    void toggleWindow(platform::Window* window);
+    void toggleBoundsWindow(void* sender);
+    void moveLeft(void* sender);
+    void moveRight(void* sender);
+    void setActive(std::int8_t flag);
+    void mouseDown(platform::Event& event);
+    void copyStack();
+
+    // Preferences and angle mode (preferences.cpp).
+    void loadPrefs();
+    void toggleTrig();
+    void displayTrig();
+
+    // Key routing (key_routing.cpp).
+    void keyDown(platform::Event& event);
+    void handleKey(std::uint32_t character, std::uint32_t modifiers, std::uint32_t repeat);
+
+    // Start-up (startup.cpp).
+    void awakeFromNib();
+    void loadVars();
+
+    // Controls and menu items of the interface (actions.cpp).
+    void performAction(platform::Action action, void* sender) override;
+};

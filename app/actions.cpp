@@ -1,0 +1,72 @@
+// The controller's side of the interface description: its outlets, and what
+// each control or menu item asks of it.
+#include "app/Tallywick.h"
+
+void Tallywick::connect(const platform::Interface& interface) {
+    stack1 = interface.stack1;
+    stack2 = interface.stack2;
+    graphView = interface.graph;
+    boundsWindow = interface.boundsWindow;
+    unitWindow = interface.unitWindow;
+    menu = interface.menu;
+    smallView = interface.smallView;
+    prefsWindow = interface.prefsWindow;
+    trigIcon = interface.trigIcon;
+    hotKeyPopUp = interface.hotKeyPopUp;
+    activeIcon = interface.activeIcon;
+    xMin = interface.xMin;
+    xMax = interface.xMax;
+    yMin = interface.yMin;
+    yMax = interface.yMax;
+    tapeField = interface.tapeField;
+    calcView = interface.calcView;
+    unitFrom = interface.unitFrom;
+    unitTo = interface.unitTo;
+    unitPopUp = interface.unitPopUp;
+}
+
+void Tallywick::performAction(platform::Action action, void* sender) {
+    using platform::Action;
+    switch (action) {
+    case Action::convert:
+        convert(sender);
+        break;
+    case Action::changeUnitType:
+        changeUnitType(sender);
+        break;
+    case Action::setHotKey:
+        setHotKey(sender);
+        break;
+    case Action::moveLeft:
+        moveLeft(sender);
+        break;
+    case Action::moveRight:
+        moveRight(sender);
+        break;
+    case Action::toggleBoundsWindow:
+        toggleBoundsWindow(sender);
+        break;
+    case Action::alteredBounds:
+        alteredBounds(sender);
+        break;
+    // The menu offers the command shortcuts to the mouse.
+    case Action::showPreferences:
+        prefsWindow->makeKeyAndOrderFront();
+        break;
+    case Action::toggleUnitWindow:
+        toggleWindow(unitWindow);
+        break;
+    case Action::toggleGraphWindow:
+        toggleWindow(graphView->window());
+        break;
+    case Action::toggleTapeWindow:
+        toggleWindow(tapeField->window());
+        break;
+    case Action::toggleTrig:
+        toggleTrig();
+        break;
+    case Action::terminate:
+        terminate();
+        break;
+    }
+}

@@ -1,0 +1,234 @@
+// Algebraic mode: editing the command line, and carrying out its commands
+// (quit, $_, the graph command g[...], the derivative d[f,p], expressions).
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/Tallywick.h"
+#include "app/formats.h"
+#include "app/state.h"
+#include "engine/evaluator.h"
+#include "engine/format.h"
+#include "graph/graph_data.h"
+
+using calc::overwrite;
+using engine::np;
+using engine::nstack;
+
+namespace {
+
+constexpr std::uint32_t kEnter = 3;
+constexpr std::uint32_t kReturn = 13;
+constexpr std::uint32_t kDelete = 127;
+constexpr std::uint32_t kClear = 63289;
+constexpr std::uint32_t kPi = 960;
+constexpr std::uint32_t kSquareRoot = 8730;
+
+// Each text area of a command holds at most this many bytes plus a NUL.
+constexpr std::size_t kPartCapacity = 1023;
+
+constexpr double kEpsilon = 0x1p-52;
+
+// The text a plain key adds to the line. Codes below 128 stand for
+// themselves; from 128 up the code is a Unicode character and adds its
+// Mac OS Roman byte, or nothing when the character set has none (arrow and
+// function keys, most letters outside Latin-1). NUL adds nothing.
+std::string keyText(std::uint32_t key) {
+    const int byte = platform::macRomanByteForUnicode(key);
+    if (byte <= 0) return {};
+    const char text[2] = {static_cast<char>(byte), '\0'};
+    return platform::stringWithCString(text);
+}
+
+// The part of text from start up to, not including, the first byte found
+// in stops. Answers false when text ends first or the part is longer than a
+// text area holds: a cut expression must never be evaluated.
+bool takePart(const char* text, std::size_t start, const char* stops, std::string& part) {
+    const std::size_t length = std::strlen(text);
+    if (start > length) return false;
+    const std::size_t end = start + std::strcspn(text + start, stops);
+    if (end == length || end - start > kPartCapacity) return false;
+    part.assign(text + start, end - start);
+    return true;
+}
+
+// The number stack as it stood before a command, to put back on failure.
+struct StackSnapshot {
+    std::vector<double> values;
+    int top;
+
+    StackSnapshot() : values(nstack, nstack + np + 1), top(np) {}
+    void restore() const {
+        std::copy(values.begin(), values.end(), nstack);
+        np = top;
+    }
+};
+
+// A part of at most 1023 bytes holds at most 512 operands (each but the
+// last needs a separator), so it never has more than 512 values pending.
+// Only the user's uppermost values stay in reach of an evaluation, so that
+// those always fit above them even on a full stack.
+constexpr int kValuesInReach = engine::kStackSize - (kPartCapacity + 1) / 2 - 1;
+static_assert(kValuesInReach + (kPartCapacity + 1) / 2 <= engine::kStackSize);
+
+// Evaluates text on top of the saved stack and answers its value in value.
+// The stack is first put back as saved, so each evaluation starts alike; the
+// snapshot puts back whatever the evaluation did to it. False when the
+// evaluation left no value of its own on top.
+bool evaluateOnTop(const std::string& text, const StackSnapshot& saved, double& value) {
+    saved.restore();
+    if (np >= kValuesInReach) {
+        std::copy(nstack + np + 1 - kValuesInReach, nstack + np + 1, nstack);
+        np = kValuesInReach - 1;
+    }
+    const int base = np;
+    engine::parse(text.c_str());
+    if (np <= base) return false;
+    value = nstack[np];
+    return true;
+}
+
+// δ: the smallest h among 2^-52, 2 * 2^-52, ... for which (d + h) - d is not
+// 0, and that difference. For |d| < 2 the first h already answers; from 2 on
+// it is the distance to the next larger double, found directly rather than by
+// a search that would take |d|/4 steps or never end.
+double derivativeStep(double d) {
+    if (!std::isfinite(d)) return std::numeric_limits<double>::quiet_NaN();
+    if (std::fabs(d) < 2) return (d + kEpsilon) - d;
+    return std::nextafter(d, std::numeric_limits<double>::infinity()) - d;
+}
+
+// The storage the name "x" reads at this moment: an assignment to x binds the
+// name to new storage, which the derivative must follow.
+double* xStorage() {
+    auto* storage = static_cast<double*>(kernkit::hash_retrieve(&engine::varTable, "x"));
+    return storage ? storage : engine::x;
+}
+
+bool setX(double value) {
+    double* storage = xStorage();
+    if (storage == nullptr) return false;
+    *storage = value;
+    return true;
+}
+
+std::string formatted(double value) {
+    char text[64];
+    engine::formatNumber(text, sizeof text, "%.9e", value);
+    return text;
+}
+
+// g[expression]: the second character is skipped unlooked-at; the text up
+// to the first ']' or '}' becomes the plotted expression.
+void graphCommand(Tallywick& controller, const char* text) {
+    std::string expression;
+    if (!takePart(text, 2, "]}", expression)) {
+        controller.setError("Syntax error");
+        return;
+    }
+    std::memcpy(graphing::graphEQ, expression.c_str(), expression.size() + 1);
+    controller.graph();
+    controller.view();
+}
+
+// f(d - H) and f(d + H) by evaluating the function text with x set to each.
+bool evaluateAround(const std::string& function, double d, double step, const StackSnapshot& saved,
+                    double& a, double& b) {
+    return setX(d - step) && evaluateOnTop(function, saved, a) && setX(d + step) &&
+           evaluateOnTop(function, saved, b);
+}
+
+// d[f,p]: the central difference of f at p with the step H = 64 δ
+// (derivativeStep gives δ). A part that evaluates to nothing leaves
+// the stack and x as they were: the command must not consume the user's own
+// values.
+void derivativeCommand(Tallywick& controller, const char* text) {
+    std::string function;
+    std::string point;
+    if (!takePart(text, 2, ",", function) || !takePart(text, 2 + function.size(), "]}", point)) {
+        controller.setError("Syntax error");
+        return;
+    }
+    const StackSnapshot saved;
+    double* xBefore = xStorage();
+    const double xValue = xBefore ? *xBefore : 0;
+    double d = 0;
+    double a = 0;
+    double b = 0;
+    const bool pointOk = evaluateOnTop(point, saved, d);
+    const double step = 64 * derivativeStep(d);
+    if (!pointOk || !evaluateAround(function, d, step, saved, a, b)) {
+        saved.restore();
+        if (xBefore) *xBefore = xValue;
+        controller.setError("Syntax error");
+        return;
+    }
+    std::printf("%s %s (d %s) %s\n", formatted(b).c_str(), formatted(a).c_str(),
+                formatted(b - a).c_str(), formatted(step + step).c_str());
+    saved.restore();
+    engine::push((b - a) / (step + step));
+    controller.append(calc::tapeTopLine("").c_str());
+    controller.view();
+}
+
+} // namespace
+
+void Tallywick::handleCmdKey(std::uint32_t key) {
+    std::string line = stack2->stringValue();
+    switch (key) {
+    case kReturn:
+    case kEnter:
+        processCmd(platform::cString(line).c_str());
+        stack2->setStringValue("");
+        break;
+    case kDelete:
+        if (!line.empty())
+            stack2->setStringValue(platform::substringToIndex(line, platform::length(line) - 1));
+        break;
+    case kClear:
+        stack2->setStringValue("");
+        break;
+    default:
+        if (overwrite == 1) {
+            overwrite = 0;
+            line.clear();
+        }
+        if (key == kPi)
+            line += "pi";
+        else if (key == kSquareRoot)
+            line += "sqrt";
+        else
+            line += keyText(key);
+        stack2->setStringValue(line);
+        break;
+    }
+    scrollStack2();
+    calcView->display();
+}
+
+void Tallywick::processCmd(const char* text) {
+    append(text);
+    append("     \n");
+    if (std::strcmp(text, "quit") == 0) {
+        terminate();
+        view();
+    } else if (std::strcmp(text, "$_") == 0) {
+        evil(this);
+        view();
+    } else if (text[0] == 'g') {
+        graphCommand(*this, text);
+    } else if (text[0] == 'd') {
+        derivativeCommand(*this, text);
+    } else {
+        engine::parse(text);
+        if (np >= 0) append(calc::tapeTopLine("").c_str());
+        view();
+    }
+}
+
+void Tallywick::evil(void* /*sender*/) {
+    setError("# evil has a face");
+}

@@ -1,0 +1,63 @@
+// Settings at start-up, and the angle mode with its icon. Each setting is
+// written by whoever changes it; only loadPrefs reads the store.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "app/Tallywick.h"
+#include "app/state.h"
+#include "engine/evaluator.h"
+
+namespace {
+
+// The bounds the plot starts with while the store holds none of its own.
+constexpr float kDefaultXMin = -12;
+constexpr float kDefaultXMax = 12;
+constexpr float kDefaultYMin = -9;
+constexpr float kDefaultYMax = 9;
+
+// An integer setting as the program's 32-bit flags hold it. A stored value
+// beyond their range saturates, so that it stays out of range instead of
+// wrapping round to a meaningful small value.
+std::int32_t integerSetting(const platform::UserDefaults& store, const char* key) {
+    using limits = std::numeric_limits<std::int32_t>;
+    const long value = store.integerForKey(key);
+    return static_cast<std::int32_t>(std::clamp<long>(value, limits::min(), limits::max()));
+}
+
+} // namespace
+
+void Tallywick::loadPrefs() {
+    shell::hotKey = integerSetting(*userDefaults, "hotKey");
+    engine::trigMode = integerSetting(*userDefaults, "trigMode");
+    shell::left = integerSetting(*userDefaults, "left");
+    shell::collapsed = 0; // the item comes up expanded on every start
+
+    float bounds[4] = {userDefaults->floatForKey("xMin"), userDefaults->floatForKey("xMax"),
+                       userDefaults->floatForKey("yMin"), userDefaults->floatForKey("yMax")};
+    // The defaults stand in only for the group as a whole: a single stored
+    // non-zero bound means the user set all four.
+    if (std::all_of(std::begin(bounds), std::end(bounds), [](float b) { return b == 0; })) {
+        bounds[0] = kDefaultXMin;
+        bounds[1] = kDefaultXMax;
+        bounds[2] = kDefaultYMin;
+        bounds[3] = kDefaultYMax;
+    }
+    xMin->setDoubleValue(bounds[0]);
+    xMax->setDoubleValue(bounds[1]);
+    yMin->setDoubleValue(bounds[2]);
+    yMax->setDoubleValue(bounds[3]);
+
+    // Stores the bounds, defaults included, from the first start on.
+    alteredBounds(this);
+}
+
+void Tallywick::toggleTrig() {
+    engine::trigMode = engine::trigMode == 0 ? 1 : 0;
+    userDefaults->setInteger(engine::trigMode, "trigMode");
+    displayTrig();
+}
+
+void Tallywick::displayTrig() {
+    trigIcon->setImage(platform::imageNamed(engine::trigMode != 0 ? "deg.png" : "rad.png"));
+}

@@ -1,0 +1,165 @@
+// RPN mode: every key acts on the number stack at once, and the operations
+// log themselves on the tape.
+#include <cmath>
+
+#include "app/Tallywick.h"
+#include "app/formats.h"
+#include "app/state.h"
+#include "engine/evaluator.h"
+
+using engine::np;
+using engine::nstack;
+
+namespace {
+
+constexpr std::uint32_t kEnter = 3;
+constexpr std::uint32_t kReturn = 13;
+constexpr std::uint32_t kDelete = 127;
+constexpr std::uint32_t kClear = 63289;
+constexpr std::uint32_t kPi = 960;
+constexpr std::uint32_t kSquareRoot = 8730;
+
+// second op top, for the two-operand keys.
+double combine(std::uint32_t key, double second, double top) {
+    switch (key) {
+    case '+':
+        return second + top;
+    case '-':
+        return second - top;
+    case '*':
+        return second * top;
+    case '/':
+        return second / top;
+    default: // '^'
+        return std::pow(second, top);
+    }
+}
+
+// Tape text of an operator key, up to the value that follows it.
+const char* operatorPrefix(std::uint32_t key) {
+    switch (key) {
+    case '+':
+        return "+\n";
+    case '-':
+        return "-\n";
+    case '*':
+        return "*\n";
+    case '/':
+        return "/\n";
+    default:
+        return "^\n";
+    }
+}
+
+void binaryOperator(Tallywick& controller, std::uint32_t key) {
+    controller.pushIfNeeded();
+    if (!controller.underflow(2)) {
+        --np;
+        nstack[np] = combine(key, nstack[np], nstack[np + 1]);
+    }
+    controller.append(calc::tapeTopLine(operatorPrefix(key)).c_str());
+}
+
+void changeSign(Tallywick& controller) {
+    controller.pushIfNeeded();
+    if (!controller.underflow(1)) nstack[np] = -nstack[np];
+    controller.append(calc::tapeTopLine("~\n").c_str());
+}
+
+void squareRoot(Tallywick& controller) {
+    controller.pushIfNeeded();
+    if (!controller.underflow(1) && controller.domain(nstack[np] >= 0))
+        nstack[np] = std::sqrt(nstack[np]);
+    controller.append(calc::tapeTopLine("sqrt\n").c_str());
+}
+
+// a b c (c on top) become c a b: the top moves down to third place.
+void roll(Tallywick& controller) {
+    controller.pushIfNeeded();
+    if (controller.underflow(3)) return;
+    const double a = nstack[np - 2];
+    const double b = nstack[np - 1];
+    const double c = nstack[np];
+    nstack[np - 2] = c;
+    nstack[np - 1] = a;
+    nstack[np] = b;
+    controller.append("roll    \n");
+}
+
+// Return and Enter: push the entry and keep it pending (state Entered), or
+// without an entry duplicate the top.
+void enter(Tallywick& controller) {
+    if (calc::insert == 1) {
+        controller.pushIfNeeded();
+        calc::insert = 1;
+        calc::overwrite = 1;
+    } else if (!controller.underflow(1)) {
+        engine::push(nstack[np]);
+    }
+    controller.append(calc::tapeTopLine("").c_str());
+}
+
+// The constant goes beneath a pending entry, which stays pending. The name is
+// looked up on every press, so a value the user assigned is used.
+void pushConstant(Tallywick& controller, const char* name, const char* tape) {
+    const auto* value = static_cast<const double*>(kernkit::hash_retrieve(&engine::varTable, name));
+    if (value == nullptr) return; // tables not built
+    engine::push(*value);
+    controller.append(tape);
+}
+
+} // namespace
+
+void Tallywick::handleRPNKey(std::uint32_t key) {
+    switch (key) {
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+    case '.':
+        enterChar(static_cast<char>(key));
+        break;
+    case kReturn:
+    case kEnter:
+        enter(*this);
+        break;
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+        binaryOperator(*this, key);
+        break;
+    case '~':
+        changeSign(*this);
+        break;
+    case kSquareRoot:
+        squareRoot(*this);
+        break;
+    case 'r':
+        roll(*this);
+        break;
+    case 'e':
+        pushConstant(*this, "e", "e    \n");
+        break;
+    case kPi:
+        pushConstant(*this, "pi", "pi    \n");
+        break;
+    case kDelete:
+        removeChar();
+        break;
+    case kClear:
+        pop();
+        append("clear    \n");
+        break;
+    default:
+        break;
+    }
+    view();
+}
