@@ -60,7 +60,8 @@ struct StackSnapshot {
     std::vector<double> values;
     int top;
 
-    StackSnapshot() : values(nstack, nstack + np + 1), top(np) {}
+    // nstack + (np + 1): on an empty stack nstack - 1 must never be formed.
+    StackSnapshot() : values(nstack, nstack + (np + 1)), top(np) {}
     void restore() const {
         std::copy(values.begin(), values.end(), nstack);
         np = top;

@@ -1,6 +1,8 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "app/cli.h"
 #include "app/script.h"
@@ -49,6 +51,36 @@ int runScript(int argc, char** argv) {
     return script::runFile(scriptPath, defaultsPath ? defaultsPath : "");
 }
 
+constexpr const char* kDesktopProgram = "tallywick-desktop";
+
+// The folder this executable lives in, "" when the system does not say.
+std::string ownFolder() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    const std::string self(path, static_cast<std::size_t>(n));
+    const std::size_t slash = self.rfind('/');
+    return slash == std::string::npos ? std::string() : self.substr(0, slash);
+}
+
+// Replaces this process by the desktop program, the one beside this
+// executable first, then the one on PATH. Answers only when neither starts.
+int startDesktop(char** argv) {
+    const std::string folder = ownFolder();
+    if (!folder.empty()) {
+        const std::string beside = folder + "/" + kDesktopProgram;
+        if (access(beside.c_str(), X_OK) == 0) {
+            argv[0] = const_cast<char*>(beside.c_str());
+            execv(beside.c_str(), argv);
+        }
+    }
+    argv[0] = const_cast<char*>(kDesktopProgram);
+    execvp(kDesktopProgram, argv);
+    std::fprintf(stderr, "tallywick: cannot start the desktop program %s (%s); try --help\n",
+                 kDesktopProgram, std::strerror(errno));
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +93,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 1) return cli::run(argc, argv);
-    std::fputs("tallywick: the desktop program is not built yet; try --help\n", stderr);
-    return 2;
+    return startDesktop(argv);
 }

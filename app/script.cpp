@@ -263,7 +263,8 @@ class Runner {
     Outcome status(Argument) {
         std::string windows;
         for (const headless::Window* window : backend_.desktop().windows()) {
-            windows += (windows.empty() ? "" : ",") + window->title();
+            if (!windows.empty()) windows += ',';
+            windows += window->title();
         }
         if (windows.empty()) windows = "none";
         for (const headless::StatusItem* item : backend_.systemStatusBar().items()) {

@@ -1,6 +1,8 @@
 #include "engine/evaluator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +40,10 @@ int trigMode = 0;
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+// For every integer acc below this, acc * 10 + 9 is below 2^53: the step to
+// the next digit is exact.
+constexpr double kExactIntegerBound = 900719925474099;
+static_assert(900719925474098.0 * 10 + 9 < 9007199254740992.0);
 
 bool isSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -102,12 +108,19 @@ void popOperator() {
 // behaved: "0.3" is 3 * 0.1, i.e. 0.30000000000000004.
 const unsigned char* readNumber(const unsigned char* p) {
     double acc = 0;
-    while (isDigit(*p)) acc = std::fma(acc, 10.0, *p++ - '0');
+    // While acc * 10 + 9 stays below 2^53 every step is exact, and so equals
+    // the fused multiply-add bit for bit without calling it.
+    while (isDigit(*p)) {
+        const int digit = *p++ - '0';
+        acc = acc < kExactIntegerBound ? acc * 10 + digit : std::fma(acc, 10.0, digit);
+    }
     if (*p == '.') {
         ++p;
         double factor = 0.1;
         while (isDigit(*p)) {
-            acc = std::fma(*p++ - '0', factor, acc);
+            // A 0 digit adds +0 to a non-negative acc: the value stays as it is.
+            const int digit = *p++ - '0';
+            if (digit != 0) acc = std::fma(digit, factor, acc);
             factor = factor * 0.1;
         }
     }
@@ -143,18 +156,22 @@ const unsigned char* collectName(const unsigned char* p, char* out, Accept accep
     return p;
 }
 
+// The name is looked up where it stands in the text, not copied: at most
+// its first kNameSize - 1 bytes count, as if collected into a name buffer.
 const unsigned char* readName(const unsigned char* p) {
-    char word[kNameSize];
-    p = collectName(p, word, isNameByte);
-    if (auto* storage = static_cast<double*>(kernkit::hash_retrieve(&varTable, word))) {
+    const unsigned char* start = p;
+    while (isNameByte(*p)) ++p;
+    const char* word = reinterpret_cast<const char*>(start);
+    const int length = static_cast<int>(std::min<std::ptrdiff_t>(p - start, kNameSize - 1));
+    if (auto* storage = static_cast<double*>(kernkit::hash_retrieve_n(&varTable, word, length))) {
         push(*storage);
         binary = 1;
-    } else if (auto* entry =
-                   static_cast<FunctionEntry*>(kernkit::hash_retrieve(&funcTable, word))) {
+    } else if (auto* entry = static_cast<FunctionEntry*>(
+                   kernkit::hash_retrieve_n(&funcTable, word, length))) {
         pushFunction(entry);
         binary = 0;
     } else {
-        std::printf("Undefined symbol %s\n", word);
+        std::printf("Undefined symbol %.*s\n", length, word);
     }
     return p;
 }

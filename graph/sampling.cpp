@@ -43,7 +43,8 @@ double* xStorage() {
 // and over: an expression such as "+x" works on the values below its own.
 class SavedStack {
   public:
-    SavedStack() : top_(np) { std::copy(nstack, nstack + top_ + 1, values_); }
+    // + (top_ + 1): on an empty stack no pointer before the array is formed.
+    SavedStack() : top_(np) { std::copy(nstack, nstack + (top_ + 1), values_); }
 
     // Evaluates expression on the user's stack, answers its value and puts
     // the stack back. An evaluation that pushed nothing has no value: NaN.
@@ -70,7 +71,7 @@ class SavedStack {
     }
 
     void restore() {
-        std::copy(values_, values_ + top_ + 1, nstack);
+        std::copy(values_, values_ + (top_ + 1), nstack);
         np = top_;
     }
 

@@ -67,6 +67,31 @@ struct Interface {
     TextView* tapeField = nullptr;
 };
 
+// Points the outlets at a backend's own objects, which carry the outlets'
+// names (each backend keeps its concrete types beside the interface).
+template <class Objects> void fillOutlets(Interface& out, Objects& o) {
+    out.calcView = o.calcView;
+    out.stack1 = o.stack1;
+    out.stack2 = o.stack2;
+    out.trigIcon = o.trigIcon;
+    out.activeIcon = o.activeIcon;
+    out.smallView = o.smallView;
+    out.menu = &o.menu;
+    out.prefsWindow = o.prefsWindow;
+    out.hotKeyPopUp = o.hotKeyPopUp;
+    out.unitWindow = o.unitWindow;
+    out.unitPopUp = o.unitPopUp;
+    out.unitFrom = o.unitFrom;
+    out.unitTo = o.unitTo;
+    out.boundsWindow = o.boundsWindow;
+    out.xMin = o.xMin;
+    out.xMax = o.xMax;
+    out.yMin = o.yMin;
+    out.yMax = o.yMax;
+    out.graph = o.graph;
+    out.tapeField = o.tapeField;
+}
+
 // What every backend puts into the description, so that the desktops agree.
 
 struct WindowDescription {

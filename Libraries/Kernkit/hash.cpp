@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace kernkit {
@@ -27,26 +26,41 @@ int fold(unsigned char b) {
     return b;
 }
 
-int bucketOf(const char* key) {
-    // Unsigned accumulation wraps instead of overflowing; the bit pattern is
-    // the signed 32-bit sum.
-    unsigned sum = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(key); *p; ++p)
-        sum += static_cast<unsigned>(fold(*p));
+// Unsigned accumulation wraps instead of overflowing; the bit pattern is the
+// signed 32-bit sum.
+int bucketOfSum(unsigned sum) {
     int remainder = static_cast<int>(sum) % kBuckets;
     return remainder < 0 ? remainder + kBuckets : remainder;
 }
 
+int bucketOf(const char* key) {
+    unsigned sum = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(key); *p; ++p)
+        sum += static_cast<unsigned>(fold(*p));
+    return bucketOfSum(sum);
+}
+
+// strcmpi of a NUL-terminated key and the length bytes at span.
+bool equalsSpan(const char* key, const unsigned char* span, std::size_t length) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(key);
+    for (std::size_t i = 0; i < length; ++i, ++p) {
+        if (*p == '\0') return false; // key is shorter
+        if (*p != span[i] && fold(*p) != fold(span[i])) return false;
+    }
+    return *p == '\0';
+}
+
 } // namespace
 
+// One pass over both strings: equal lengths and equal folded bytes. Only NUL
+// folds to 0, so the strings end together exactly when their lengths match.
 int strcmpi(const char* a, const char* b) {
-    std::size_t length = std::strlen(a);
-    if (length != std::strlen(b)) return 1;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
-            return 1;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++p, ++q) {
+        if (*p != *q && fold(*p) != fold(*q)) return 1;
+        if (*p == '\0') return 0; // and so is *q
     }
-    return 0;
 }
 
 int hash_cmp(const char* a, const char* b) {
@@ -89,6 +103,16 @@ void* hash_retrieve(const HashTable* table, const char* key) {
     if (key == nullptr) failAssertion(kLineRetrieveKey, "key");
     for (HashNode* node = table->head[bucketOf(key)]; node != nullptr; node = node->next) {
         if (strcmpi(node->key, key) == 0) return node->data;
+    }
+    return nullptr;
+}
+
+void* hash_retrieve_n(const HashTable* table, const char* key, std::size_t length) {
+    const unsigned char* span = reinterpret_cast<const unsigned char*>(key);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < length; ++i) sum += static_cast<unsigned>(fold(span[i]));
+    for (HashNode* node = table->head[bucketOfSum(sum)]; node != nullptr; node = node->next) {
+        if (equalsSpan(node->key, span, length)) return node->data;
     }
     return nullptr;
 }

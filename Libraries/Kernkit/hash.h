@@ -25,6 +25,8 @@
 // and abort(). An absent key is not a failure: hash_retrieve answers null.
 #pragma once
 
+#include <cstddef>
+
 namespace kernkit {
 
 constexpr int kBuckets = 101;
@@ -45,6 +47,10 @@ void hash_init(HashTable* table);
 void hash_add(HashTable* table, const char* key, void* data);
 // The data of key, or null when the table does not hold it.
 void* hash_retrieve(const HashTable* table, const char* key);
+// hash_retrieve of the key made of the length bytes at key, which need no
+// NUL after them: a name is looked up where it stands in a text, uncopied.
+// None of the bytes may be NUL.
+void* hash_retrieve_n(const HashTable* table, const char* key, std::size_t length);
 // Bucket index of key, 0..100.
 int hash_func(const char* key);
 // 1 when strcmpi calls the keys equal, else 0.

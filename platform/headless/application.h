@@ -51,6 +51,11 @@ class Application final : public platform::Application {
     // Every event delivered, and those given to the default dispatch.
     const std::vector<Event>& deliveredEvents() const { return delivered_; }
     const std::vector<Event>& defaultDispatchedEvents() const { return dispatched_; }
+    // Drops both records (Backend::forgetRecordings).
+    void forgetEvents() {
+        delivered_.clear();
+        dispatched_.clear();
+    }
 
   private:
     void becomeActive();

@@ -59,6 +59,14 @@ void Backend::log(std::string_view message) {
     if (logEcho_) logEcho_(message);
 }
 
+void Backend::forgetRecordings() {
+    journal_.clear();
+    logLines_.clear();
+    application_.forgetEvents();
+    statusBar_.forgetRemovedItems();
+    hotKeys_.forgetPast();
+}
+
 void Backend::sendEvent(Event& event) {
     application_.deliver(event);
 }

@@ -77,6 +77,14 @@ class Backend final : public platform::Backend {
     Desktop& desktop() { return desktop_; }
     // Null until loadInterface.
     InterfaceObjects* interfaceObjects() { return objects_.get(); }
+    // Drops the journal, the log lines, the delivered events and hot-key
+    // calls, and destroys the removed status items and the hot-key
+    // registrations no longer in force (pointers to them dangle afterwards);
+    // the desktop and the program stay as they are. The recordings grow with
+    // every event: a long session (a soak run, a fuzzer) forgets them from
+    // time to time so that they neither stand for the program's own memory
+    // nor slow every look at the status bar or the hot keys down.
+    void forgetRecordings();
 
     // Standing in for the user and the desktop. Events go through the
     // application's event sink (Application::deliver).

@@ -127,8 +127,12 @@ std::map<std::string, UserDefaults::Value> UserDefaults::parse(const std::string
             long integer;
             if (readWhole(rest.substr(kIntegerTag.size()), integer)) values[key] = integer;
         } else if (rest.starts_with(kFloatTag)) {
-            float real;
-            if (readWhole(rest.substr(kFloatTag.size()), real)) values[key] = real;
+            // Read as a double and rounded to single precision, as a desktop
+            // store hands a stored number to its float getter: 1e39 reads
+            // as infinity, not as a line to skip.
+            double real;
+            if (readWhole(rest.substr(kFloatTag.size()), real))
+                values[key] = static_cast<float>(real);
         }
     }
     return values;

@@ -7,7 +7,8 @@
 //     xMin=float:-12
 //
 // A float is written as the shortest decimal that reads back as the same
-// float. Lines that do not parse are skipped when loading. A bound store
+// float; a decimal beyond single precision reads as the float nearest to it
+// (1e39 as infinity). Lines that do not parse are skipped when loading. A bound store
 // rewrites the whole file on every change, as a desktop store keeps what was
 // set without being asked to save. Keys must not hold '=' or a line break.
 #pragma once

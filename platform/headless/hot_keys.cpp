@@ -40,7 +40,7 @@ std::int32_t HotKeys::registerHotKey(std::uint32_t keyCode, std::uint32_t modifi
         call.status = hotKeyStatus::taken;
     } else {
         auto registration = std::make_unique<HotKeyRegistration>();
-        registration->number = static_cast<int>(registrations_.size()) + 1;
+        registration->number = ++made_;
         registration->keyCode = keyCode;
         registration->modifiers = modifiers;
         registration->signature = signature;
@@ -77,6 +77,12 @@ std::int32_t HotKeys::unregisterHotKey(HotKeyRef ref) {
                  " -> status " + std::to_string(call.status));
     calls_.push_back(call);
     return call.status;
+}
+
+void HotKeys::forgetPast() {
+    calls_.clear();
+    std::erase_if(registrations_,
+                  [](const auto& registration) { return !registration->registered; });
 }
 
 std::vector<const HotKeyRegistration*> HotKeys::current() const {

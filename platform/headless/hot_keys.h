@@ -50,12 +50,16 @@ class HotKeys final : public HotKeyService {
     // The registration in force for the combination, or null.
     const HotKeyRegistration* find(std::uint32_t keyCode, std::uint32_t modifiers) const;
     const std::vector<HotKeyCall>& calls() const { return calls_; }
+    // Drops the calls and destroys the registrations no longer in force
+    // (Backend::forgetRecordings).
+    void forgetPast();
 
   private:
     Journal& journal_;
     std::vector<std::unique_ptr<HotKeyRegistration>> registrations_;
     std::vector<HotKeyCall> calls_;
     std::optional<std::int32_t> nextFailure_;
+    int made_ = 0;
 };
 
 } // namespace platform::headless

@@ -125,27 +125,7 @@ buildInterface(Desktop& desktop, Canvas& canvas, Journal& journal,
     std::tie(o.tapeWindow, content) = build.window(kTapeWindow, Rect{0, 0, 300, 200});
     o.tapeField = build.control<TextView>(content, "tapeField", Rect{0, 0, 300, 200});
 
-    platform::Interface& out = o.outlets;
-    out.calcView = o.calcView;
-    out.stack1 = o.stack1;
-    out.stack2 = o.stack2;
-    out.trigIcon = o.trigIcon;
-    out.activeIcon = o.activeIcon;
-    out.smallView = o.smallView;
-    out.menu = &o.menu;
-    out.prefsWindow = o.prefsWindow;
-    out.hotKeyPopUp = o.hotKeyPopUp;
-    out.unitWindow = o.unitWindow;
-    out.unitPopUp = o.unitPopUp;
-    out.unitFrom = o.unitFrom;
-    out.unitTo = o.unitTo;
-    out.boundsWindow = o.boundsWindow;
-    out.xMin = o.xMin;
-    out.xMax = o.xMax;
-    out.yMin = o.yMin;
-    out.yMax = o.yMax;
-    out.graph = o.graph;
-    out.tapeField = o.tapeField;
+    platform::fillOutlets(o.outlets, o);
     return objects;
 }
 

@@ -34,7 +34,7 @@ void StatusItem::setMenu(platform::Menu* menu) {
 }
 
 platform::StatusItem* StatusBar::statusItemWithLength(float length, int priority) {
-    const int number = static_cast<int>(items_.size()) + 1;
+    const int number = ++made_;
     items_.push_back(std::make_unique<StatusItem>(number, length, priority, journal_));
     journal_.add("statusItemWithLength " + stringWithDouble(length) + " priority " +
                  std::to_string(priority) + " -> item " + std::to_string(number));
@@ -61,6 +61,10 @@ std::vector<StatusItem*> StatusBar::items() const {
         return a->priority() < b->priority();
     });
     return onBar;
+}
+
+void StatusBar::forgetRemovedItems() {
+    std::erase_if(items_, [](const auto& item) { return item->isRemoved(); });
 }
 
 std::vector<StatusItem*> StatusBar::allItems() const {

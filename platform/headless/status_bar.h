@@ -54,10 +54,13 @@ class StatusBar final : public platform::StatusBar {
     std::vector<StatusItem*> items() const;
     // Every item ever made, removed ones included, in the order made.
     std::vector<StatusItem*> allItems() const;
+    // Destroys the removed items (Backend::forgetRecordings).
+    void forgetRemovedItems();
 
   private:
     Journal& journal_;
     std::vector<std::unique_ptr<StatusItem>> items_;
+    int made_ = 0;
 };
 
 } // namespace platform::headless

@@ -561,4 +561,46 @@ TEST_F(EvaluatorTest, TranslateAnswersOperatorCodes) {
     for (const Code& c : codes) EXPECT_EQ(engine::translate(c.character), c.code) << c.character;
 }
 
+// The integer digits of a number are exact steps while the value stays below
+// 2^53 and single fused roundings beyond; a 0 after the point changes
+// nothing. Every step must equal the fused multiply-add of the rule.
+TEST_F(EvaluatorTest, EveryDigitStepIsOneFusedMultiplyAdd) {
+    const auto byTheRule = [](const std::string& digits) {
+        double acc = 0;
+        std::size_t i = 0;
+        for (; i < digits.size() && digits[i] != '.'; ++i)
+            acc = std::fma(acc, 10.0, opaque(digits[i] - '0'));
+        double factor = 0.1;
+        for (++i; i < digits.size(); ++i) {
+            acc = std::fma(opaque(digits[i] - '0'), factor, acc);
+            factor = factor * 0.1;
+        }
+        return acc;
+    };
+    std::vector<std::string> numbers = {"0.0", "0.05", "1.000000000000000000001", "7.0301"};
+    // Around 2^53 = 9007199254740992, where the steps stop being exact, and
+    // far beyond it.
+    // From 2^54 on a product acc * 10 may round by itself, where a separate
+    // multiply and add would round twice ("18014398509481993").
+    for (const char* prefix :
+         {"900719925474098", "900719925474099", "900719925474100", "1801439850948199"})
+        for (char last = '0'; last <= '9'; ++last) numbers.push_back(std::string(prefix) + last);
+    numbers.push_back("123456789012345678901234567890.123");
+    numbers.push_back(repeat("9", 400)); // beyond the largest double: infinity
+    for (const std::string& number : numbers) {
+        SCOPED_TRACE(number);
+        EXPECT_TRUE(sameValues(evaluate(number).values, {byTheRule(number)}));
+    }
+}
+
+// A name is looked up by its first 127 bytes, as the assignment's target is
+// kept: a longer name reaches the variable, and is reported cut.
+TEST_F(EvaluatorTest, NamesCountUpTo127Bytes) {
+    const std::string longName = repeat("a", 127);
+    evaluate("5>" + longName);
+    EXPECT_TRUE(sameValues(evaluate(longName + "bbb").values, {5}));
+    EXPECT_TRUE(sameValues(evaluate(repeat("A", 130)).values, {5}));
+    EXPECT_EQ(evaluate(repeat("q", 200)).output, "Undefined symbol " + repeat("q", 127) + "\n");
+}
+
 } // namespace

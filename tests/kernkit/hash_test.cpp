@@ -311,4 +311,22 @@ TEST(HashDeathTest, AddWithoutMemoryFailsTheAssertionOfLine67) {
 #endif
 }
 
+// A lookup of a span of bytes inside a longer text answers what a lookup of
+// the same bytes, copied out and terminated, answers.
+TEST_F(HashTableTest, SpanLookupAgreesWithLookupOfTheCopiedKey) {
+    add("pie", &two); // shares bucket 15 with "pi", and comes first in it
+    add("pi", &one);
+    add("\xC3", &three);
+    add("", &four);
+    const std::string text = "2*PIE+pI-pies*\xC3(x)+\xE3";
+    for (std::size_t start = 0; start <= text.size(); ++start) {
+        for (std::size_t length = 0; start + length <= text.size(); ++length) {
+            const std::string key = text.substr(start, length);
+            SCOPED_TRACE("key \"" + key + "\"");
+            EXPECT_EQ(kernkit::hash_retrieve_n(&table, text.data() + start, length),
+                      hash_retrieve(&table, key.c_str()));
+        }
+    }
+}
+
 } // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs every benchmark and writes BENCHMARKS.md at the repository's root.
+#
+#     bench/run_all.sh
+#
+# Installs the packages it needs (BENCH_PACKAGES, and QT_PACKAGES so that
+# the desktop program is built), builds build-bench/ (Release,
+# -DTALLYWICK_BENCH=ON), then runs the in-process benchmarks, bench/process.sh
+# and bench/gui.sh, keeping their results in build-bench/results/.
+# REPETITIONS (default 15) sets the in-process repetitions; RUNS, MEMORY_RUNS
+# and the GUI's RUNS are passed on as the scripts document.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+# shellcheck source=../scripts/packages.sh
+source scripts/packages.sh
+bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${QT_PACKAGES[@]}"
+
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYWICK_BENCH=ON \
+  -DTALLYWICK_TESTS=OFF > /dev/null
+cmake --build build-bench -j2
+
+results=build-bench/results
+rm -rf "$results"
+mkdir -p "$results"
+
+{
+  echo "$ lscpu (excerpt)"
+  lscpu | grep -E '^(Architecture|Model name|CPU\(s\)|Thread|Core|Socket|CPU max MHz|L1d|L2|L3)' || true
+  echo "$ free -h"
+  free -h
+  echo "$ uname -srm; g++ --version | head -1"
+  uname -srm
+  g++ --version | head -1
+  echo "$ packages"
+  dpkg-query -W -f='${Package} ${Version}\n' libbenchmark-dev libmuparser-dev hyperfine bc qalc \
+    speedcrunch qalculate-gtk xvfb qt6-base-dev 2> /dev/null
+  echo "$ load when the run started (uptime)"
+  uptime
+} > "$results/machine.txt"
+
+echo "== in-process benchmarks" >&2
+build-bench/bench/tallywick_bench --benchmark_repetitions="${REPETITIONS:-15}" \
+  --benchmark_min_time=0.2 --benchmark_out="$results/engine.json" --benchmark_out_format=json
+
+echo "== whole process" >&2
+bench/process.sh build-bench/tallywick "$results"
+
+echo "== desktop" >&2
+bench/gui.sh "$results"
+
+python3 bench/report.py "$results" BENCHMARKS.md
+echo "wrote BENCHMARKS.md" >&2

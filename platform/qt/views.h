@@ -1,0 +1,239 @@
+// Qt views: each view of the program is a Qt widget that also implements the
+// layer's interface (views.h), so that Qt owns it with its parent.
+//
+// Frames are in the parent's coordinates with the origin at the bottom-left
+// corner, as the program gives them; a view keeps its frame as set and places
+// its widget from it whenever the frame or the parent's height changes. A
+// view may fill its parent instead (the tape in its window), following the
+// parent's size as a desktop's autoresizing views do.
+//
+// Note on names: platform::View::window() (the program's window) hides
+// QWidget::window() (the top-level widget) in these classes; Qt itself
+// reaches the latter through QWidget.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "platform/views.h"
+
+namespace platform::qt {
+
+class Drawing;
+
+// The program's window showing widget: the Window of its top-level widget,
+// null for the status strip and for views not in a window.
+platform::Window* windowOf(const QWidget& widget);
+
+// A view that places itself in its parent.
+class Placed {
+  public:
+    virtual ~Placed() = default;
+    virtual void place() = 0;
+};
+
+// Re-places the views among widget's children, after widget was resized.
+void placeChildren(QWidget& widget);
+
+template <class Widget, class Interface>
+class ViewWidget : public Widget, public Interface, public Placed {
+  public:
+    explicit ViewWidget(const Rect& frame, QWidget* parent = nullptr)
+        : Widget(parent), frame_(frame) {
+        place();
+    }
+
+    Rect frame() const override { return frame_; }
+    void setFrame(const Rect& frame) override {
+        frame_ = frame;
+        place();
+    }
+    void display() override { this->repaint(); }
+    platform::Window* window() const override { return windowOf(*this); }
+
+    void setFillsParent(bool fills) {
+        fillsParent_ = fills;
+        place();
+    }
+
+    void place() override {
+        QWidget* parent = this->parentWidget();
+        if (fillsParent_ && parent)
+            frame_ = Rect{0, 0, double(parent->width()), double(parent->height())};
+        const int width = std::max(drawnWidth(), 0);
+        const int height = std::max(int(std::lround(frame_.height)), 0);
+        if (!parent) {
+            this->resize(width, height);
+            return;
+        }
+        // Flip the bottom-left origin into Qt's top-left one.
+        const long top = std::lround(parent->height() - frame_.y - frame_.height);
+        this->setGeometry(int(std::lround(frame_.x)), int(top), width, height);
+    }
+
+  protected:
+    // The width the widget takes on screen: the frame's, unless the view
+    // draws more than its frame holds.
+    virtual int drawnWidth() const { return int(std::lround(frame_.width)); }
+    void resizeEvent(QResizeEvent* event) override {
+        Widget::resizeEvent(event);
+        placeChildren(*this);
+    }
+
+    Rect frame_;
+    bool fillsParent_ = false;
+};
+
+// A plain view holding others.
+class ContainerView final : public ViewWidget<QWidget, platform::View> {
+  public:
+    using ViewWidget::ViewWidget;
+};
+
+// A line of text the program writes and the user reads: the display lines.
+// It draws its whole text from its left edge even where the text is wider
+// than the frame, as the command line is shifted left to keep its end in
+// view; the parent cuts off what lies outside.
+class DisplayLine final : public ViewWidget<QWidget, platform::TextField> {
+  public:
+    DisplayLine(const Rect& frame, int pixelSize, QWidget* parent);
+    std::string stringValue() const override { return text_; }
+    void setStringValue(const std::string& text) override;
+    Color textColor() const override { return color_; }
+    void setTextColor(const Color& color) override;
+    void sizeToFit() override;
+
+    // Inner margin left and right of the text, in pixels.
+    static constexpr int kMargin = 4;
+
+  protected:
+    int drawnWidth() const override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int textWidth() const;
+
+    std::string text_;
+    QString shown_;
+    Color color_{0, 0, 0, 1};
+};
+
+// A field the user types into; Return sends its action.
+class EditField final : public ViewWidget<QLineEdit, platform::TextField> {
+  public:
+    EditField(const Rect& frame, QWidget* parent);
+    std::string stringValue() const override { return text().toStdString(); }
+    void setStringValue(const std::string& text) override { setText(QString::fromStdString(text)); }
+    Color textColor() const override { return color_; }
+    void setTextColor(const Color& color) override;
+    void sizeToFit() override;
+    void onAction(std::function<void()> action) { action_ = std::move(action); }
+
+  private:
+    Color color_{0, 0, 0, 1};
+    std::function<void()> action_;
+};
+
+// The tape: monospaced, read-only, no wrapping (a line of the text is a line
+// on screen), the insertion point kept in view. The text is kept beside the
+// document so that locations are exact UTF-16 offsets whatever the document
+// makes of special characters.
+class TapeView final : public ViewWidget<QPlainTextEdit, platform::TextView> {
+  public:
+    TapeView(const Rect& frame, QWidget* parent);
+    std::string string() const override;
+    std::size_t length() const override { return text_.size(); }
+    void replaceCharactersInRange(std::size_t location, std::size_t length,
+                                  const std::string& text) override;
+    void moveDown() override;
+
+    // The insertion point, in UTF-16 code units; the user may move it.
+    std::size_t insertionPoint() const;
+    void setInsertionPoint(std::size_t location);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    std::u16string text_;
+};
+
+// A pop-up list; choosing an entry sends its action (programmatic
+// selection does not).
+class PopUp final : public ViewWidget<QComboBox, platform::PopUpButton> {
+  public:
+    PopUp(const Rect& frame, QWidget* parent);
+    void removeAllItems() override { clear(); }
+    void addItemWithTitle(const std::string& title) override;
+    int numberOfItems() const override { return count(); }
+    std::string itemTitleAtIndex(int index) const override;
+    int indexOfSelectedItem() const override { return currentIndex(); }
+    void selectItemAtIndex(int index) override;
+    void onAction(std::function<void()> action) { action_ = std::move(action); }
+
+  private:
+    std::function<void()> action_;
+};
+
+// Shows an image of the backend (images.h), scaled down to fit if needed and
+// centred.
+class ImageWidget final : public ViewWidget<QWidget, platform::ImageView> {
+  public:
+    ImageWidget(const Rect& frame, QWidget* parent, platform::Image* image = nullptr);
+    platform::Image* image() const override { return image_; }
+    void setImage(platform::Image* image) override;
+    // Called after every setImage with the new image.
+    void onChange(std::function<void(platform::Image*)> changed) { changed_ = std::move(changed); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    platform::Image* image_;
+    std::function<void(platform::Image*)> changed_;
+};
+
+// A view the program draws: its handler strokes paths through the backend's
+// Drawing, in coordinates with the origin at the bottom-left corner, on a
+// plain background.
+class DrawnView final : public ViewWidget<QWidget, platform::CustomView> {
+  public:
+    DrawnView(const Rect& frame, Drawing& drawing, QWidget* parent);
+    void setDrawRect(DrawRect handler) override { handler_ = std::move(handler); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Drawing& drawing_;
+    DrawRect handler_;
+};
+
+// A push button of the interface description; the program never sees it.
+class Button final : public ViewWidget<QPushButton, platform::View> {
+  public:
+    Button(const Rect& frame, const QString& title, QWidget* parent);
+    void onAction(std::function<void()> action) { action_ = std::move(action); }
+
+  private:
+    std::function<void()> action_;
+};
+
+// A fixed caption beside a control.
+class Label final : public ViewWidget<QLabel, platform::View> {
+  public:
+    Label(const Rect& frame, const QString& text, QWidget* parent);
+};
+
+} // namespace platform::qt

@@ -1,0 +1,315 @@
+#include "platform/qt/x11.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <QByteArray>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QList>
+#include <QWidget>
+
+#if TALLYWICK_HAVE_XCB
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#endif
+
+namespace platform::qt::x11 {
+
+namespace {
+
+// A Wayland compositor to talk to, and Qt's plugin to talk to it with
+// (Debian ships the plugin apart, in qt6-wayland).
+bool waylandAvailable() {
+    if (qgetenv("WAYLAND_DISPLAY").isEmpty()) return false;
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                         QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty();
+}
+
+bool canConnect();
+
+// The platforms of QT_QPA_PLATFORM, tried by Qt in order: whether one of them
+// can start.
+bool chosenPlatformAvailable(const QByteArray& chosen) {
+    for (const QByteArray& entry : chosen.split(';')) {
+        const QByteArray name = entry.split(':').front().trimmed();
+        if (name == "xcb") {
+            if (canConnect()) return true;
+        } else if (name.startsWith("wayland")) {
+            if (waylandAvailable()) return true;
+        } else if (!name.isEmpty()) {
+            return true; // offscreen, minimal, vnc, framebuffers: no server needed
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool prepareDisplay() {
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (!chosen.isEmpty()) return chosenPlatformAvailable(chosen);
+    if (canConnect()) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
+    }
+    if (waylandAvailable()) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        return true;
+    }
+    return false;
+}
+
+#if TALLYWICK_HAVE_XCB
+
+namespace {
+
+constexpr std::uint8_t kBadAccess = 10;
+constexpr xcb_keysym_t kNumLock = 0xff7f;
+constexpr xcb_keysym_t kAltL = 0xffe9;
+constexpr xcb_keysym_t kSuperL = 0xffeb;
+
+xcb_connection_t* connection() {
+    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // The offscreen platform answers the interface without a connection.
+    return app ? app->connection() : nullptr;
+}
+
+bool canConnect() {
+    if (qgetenv("DISPLAY").isEmpty()) return false;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool ok = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return ok;
+}
+
+std::vector<xcb_window_t> roots(xcb_connection_t* c) {
+    std::vector<xcb_window_t> windows;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it)) {
+        windows.push_back(it.data->root);
+    }
+    return windows;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+// The 32-bit items of a window property.
+std::vector<std::uint32_t> property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
+                                    xcb_atom_t type) {
+    const auto cookie = xcb_get_property(c, 0, window, name, type, 0, 1024);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    std::vector<std::uint32_t> items;
+    if (reply && reply->format == 32) {
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        items.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return items;
+}
+
+// The keycodes of this keyboard that type keysym.
+std::vector<xcb_keycode_t> keycodes(xcb_connection_t* c, xcb_keysym_t keysym) {
+    std::vector<xcb_keycode_t> codes;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    if (!symbols) return codes;
+    xcb_keycode_t* found = xcb_key_symbols_get_keycode(symbols, keysym);
+    for (xcb_keycode_t* code = found; code && *code != XCB_NO_SYMBOL; ++code) {
+        codes.push_back(*code);
+    }
+    std::free(found);
+    xcb_key_symbols_free(symbols);
+    return codes;
+}
+
+// The modifier bit (Mod1 ... Mod5) of the modifier key typing keysym, 0 when
+// no modifier holds it. Alt, Super and Num Lock move between keyboards.
+std::uint16_t modifierMask(xcb_connection_t* c, xcb_keysym_t keysym) {
+    const std::vector<xcb_keycode_t> wanted = keycodes(c, keysym);
+    xcb_get_modifier_mapping_reply_t* reply =
+        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+    std::uint16_t mask = 0;
+    if (reply) {
+        const int perModifier = reply->keycodes_per_modifier;
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
+        for (int k = 0; k < 8 * perModifier && !mask; ++k) {
+            for (xcb_keycode_t code : wanted) {
+                if (code != 0 && codes[k] == code)
+                    mask = static_cast<std::uint16_t>(1 << (k / perModifier));
+            }
+        }
+    }
+    std::free(reply);
+    return mask;
+}
+
+std::uint16_t lockMask(xcb_connection_t* c) {
+    return static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | modifierMask(c, kNumLock));
+}
+
+} // namespace
+
+bool available() {
+    return connection() != nullptr;
+}
+
+void skipTaskbar(QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    std::vector<std::uint32_t> atoms = property(c, id, state, XCB_ATOM_ATOM);
+    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+        const xcb_atom_t wanted = atom(c, name);
+        if (std::find(atoms.begin(), atoms.end(), wanted) == atoms.end()) atoms.push_back(wanted);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(atoms.size()), atoms.data());
+    xcb_flush(c);
+}
+
+WindowId activeWindow() {
+    xcb_connection_t* c = connection();
+    if (!c) return 0;
+    const std::vector<xcb_window_t> rootWindows = roots(c);
+    if (rootWindows.empty()) return 0;
+    const std::vector<std::uint32_t> value =
+        property(c, rootWindows.front(), atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    return value.empty() ? 0 : value.front();
+}
+
+void activate(WindowId window) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    if (window == 0) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                            XCB_CURRENT_TIME);
+    } else {
+        const std::vector<xcb_window_t> rootWindows = roots(c);
+        if (rootWindows.empty()) return;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom(c, "_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = 2; // the request comes from a pager, not an application
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, rootWindows.front(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+    }
+    xcb_flush(c);
+}
+
+GrabResult grab(const KeyCombination& combination, std::vector<Grab>& grabs) {
+    xcb_connection_t* c = connection();
+    if (!c) return GrabResult::unsupported;
+    const std::vector<xcb_keycode_t> codes = keycodes(c, combination.keysym);
+    std::uint16_t modifiers = 0;
+    if (combination.ctrl) modifiers |= XCB_MOD_MASK_CONTROL;
+    if (combination.shift) modifiers |= XCB_MOD_MASK_SHIFT;
+    if (combination.alt) modifiers |= modifierMask(c, kAltL);
+    if (combination.super) modifiers |= modifierMask(c, kSuperL);
+    const bool missingModifier = (combination.alt && modifierMask(c, kAltL) == 0) ||
+                                 (combination.super && modifierMask(c, kSuperL) == 0);
+    if (codes.empty() || missingModifier) return GrabResult::unsupported;
+
+    const std::uint16_t numLock = modifierMask(c, kNumLock);
+    std::vector<std::uint16_t> variants = {0, XCB_MOD_MASK_LOCK};
+    if (numLock)
+        variants.insert(variants.end(), {numLock, std::uint16_t(numLock | XCB_MOD_MASK_LOCK)});
+
+    std::vector<Grab> made;
+    std::vector<xcb_void_cookie_t> cookies;
+    for (xcb_window_t root : roots(c)) {
+        for (xcb_keycode_t code : codes) {
+            for (std::uint16_t lock : variants) {
+                const Grab one{root, code, static_cast<std::uint16_t>(modifiers | lock)};
+                // Not owner_events: a press reaches the grab even while one
+                // of our own windows has the focus.
+                cookies.push_back(xcb_grab_key_checked(c, 0, root, one.modifiers, code,
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+                made.push_back(one);
+            }
+        }
+    }
+    GrabResult result = GrabResult::ok;
+    for (xcb_void_cookie_t cookie : cookies) {
+        if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+            if (result == GrabResult::ok) {
+                result =
+                    error->error_code == kBadAccess ? GrabResult::taken : GrabResult::unsupported;
+            }
+            std::free(error);
+        }
+    }
+    if (result != GrabResult::ok) {
+        ungrab(made); // releases only what this client holds
+        return result;
+    }
+    grabs.insert(grabs.end(), made.begin(), made.end());
+    return result;
+}
+
+void ungrab(const std::vector<Grab>& grabs) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    for (const Grab& one : grabs) xcb_ungrab_key(c, one.keycode, one.root, one.modifiers);
+    xcb_flush(c);
+}
+
+std::optional<RootKeyEvent> rootKeyEvent(const QByteArray& eventType, void* message) {
+    if (eventType != "xcb_generic_event_t" || !message) return std::nullopt;
+    const auto* generic = static_cast<const xcb_generic_event_t*>(message);
+    const std::uint8_t type = generic->response_type & 0x7F;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return std::nullopt;
+    xcb_connection_t* c = connection();
+    if (!c) return std::nullopt;
+    // Press and release events share one layout.
+    const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+    const std::vector<xcb_window_t> rootWindows = roots(c);
+    if (std::find(rootWindows.begin(), rootWindows.end(), key->event) == rootWindows.end()) {
+        return std::nullopt;
+    }
+    constexpr std::uint16_t kKeyboardModifiers = 0xFF; // not the pointer buttons
+    const auto modifiers =
+        static_cast<std::uint16_t>(key->state & kKeyboardModifiers & ~lockMask(c));
+    return RootKeyEvent{type == XCB_KEY_PRESS, key->detail, modifiers};
+}
+
+#else // without xcb: no X server to talk to
+
+bool available() {
+    return false;
+}
+
+namespace {
+bool canConnect() {
+    return false;
+}
+} // namespace
+
+void skipTaskbar(QWidget&) {}
+WindowId activeWindow() {
+    return 0;
+}
+void activate(WindowId) {}
+GrabResult grab(const KeyCombination&, std::vector<Grab>&) {
+    return GrabResult::unsupported;
+}
+void ungrab(const std::vector<Grab>&) {}
+std::optional<RootKeyEvent> rootKeyEvent(const QByteArray&, void*) {
+    return std::nullopt;
+}
+
+#endif
+
+} // namespace platform::qt::x11

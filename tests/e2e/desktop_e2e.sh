@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# The desktop program end to end, on a real X server: Xvfb on a free display
+# with openbox as the window manager, real key events from xdotool, the
+# clipboard read back with xclip, the settings file on disk.
+#
+#   tests/e2e/desktop_e2e.sh BINARY_DIR WORK_DIR [DOCS_DIR]
+#
+# BINARY_DIR holds tallywick and tallywick-desktop. WORK_DIR receives the
+# program's output and the screenshots (screenshot.png, strip.png enlarged;
+# failure.png when a step fails); DOCS_DIR, if given, gets the screenshot's
+# upper part and the strip (the README shows docs/screenshot.png and
+# docs/strip.png). Exits 0
+# when every step passed, 1 on the first failure, 77 (skipped) when a tool is
+# missing. Everything it starts is stopped again, also on failure, and every
+# wait has a deadline.
+set -uo pipefail
+
+bin=${1:?usage: desktop_e2e.sh BINARY_DIR WORK_DIR [DOCS_DIR]}
+work=${2:?usage: desktop_e2e.sh BINARY_DIR WORK_DIR [DOCS_DIR]}
+docs=${3:-}
+bin=$(cd "$bin" && pwd)
+
+for tool in Xvfb openbox xdotool xclip xprop xwininfo import convert xterm timeout; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/packages.sh: E2E_PACKAGES)"
+    exit 77
+  fi
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/tallywick-e2e.XXXXXX")
+mkdir -p "$tmp/home" "$tmp/config" "$tmp/other-config" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+
+started=() # process ids of everything this script started, to stop at the end
+
+# Stops in the reverse order of starting, each waited for (2 s, then
+# killed): the programs first, the window manager and the X server last.
+stop_all() {
+  local pid k n
+  for ((n = ${#started[@]} - 1; n >= 0; n--)); do
+    pid=${started[n]}
+    kill -TERM "$pid" 2>/dev/null
+    for k in $(seq 1 20); do
+      exited "$pid" && break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  started=()
+}
+
+finish() {
+  local status=$?
+  stop_all
+  rm -rf "$tmp"
+  exit "$status"
+}
+trap finish EXIT
+trap 'exit 1' INT TERM HUP
+
+step() { echo "== $*"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then timeout 10 import -window root "$work/failure.png" 2>/dev/null; fi
+  for f in "$work"/*.out "$work"/*.err; do
+    [ -s "$f" ] && { echo "--- $f"; tail -n 20 "$f"; } >&2
+  done
+  exit 1
+}
+
+# wait_for SECONDS DESCRIPTION COMMAND...: runs COMMAND until it succeeds.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "timed out after ${seconds}s waiting for $what"
+    sleep 0.1
+  done
+}
+
+# X helpers, each bounded by a timeout of its own.
+x() { timeout 10 "$@"; }
+active_window() { x xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+window_pid() { x xprop -id "$1" _NET_WM_PID 2>/dev/null | sed -n 's/.* = \([0-9]*\)$/\1/p'; }
+active_pid() {
+  local id
+  id=$(active_window)
+  [ -n "$id" ] && [ "$id" != 0x0 ] && window_pid "$id"
+}
+active_is() { [ "$(active_pid)" = "$1" ]; }
+visible_window() { x xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1; }
+has_visible_window() { [ -n "$(visible_window "$1" "$2")" ]; }
+wm_running() { x xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+clipboard_is() { [ "$(x xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+file_has_line() { [ -f "$1" ] && grep -qx "$2" "$1"; }
+# A child that ended stays a zombie until waited for: look at its state.
+exited() {
+  local state
+  state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) || return 0
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+# Waits for an ended child and forgets it; answers its exit status.
+reap() {
+  local pid=$1 keep=() p
+  wait "$pid"
+  local status=$?
+  for p in "${started[@]}"; do [ "$p" = "$pid" ] || keep+=("$p"); done
+  started=("${keep[@]}")
+  return $status
+}
+key() { x xdotool key --delay 40 "$@" || fail "xdotool key $*"; }
+type_text() { x xdotool type --delay 60 -- "$1" || fail "xdotool type $1"; }
+
+# --- X server and window manager ------------------------------------------
+
+step "Xvfb on a free display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+  3>"$tmp/display" >"$work/xvfb.out" 2>"$work/xvfb.err" &
+started+=($!)
+display_written() { [ -s "$tmp/display" ] && grep -q '^[0-9][0-9]*$' "$tmp/display"; }
+wait_for 20 "Xvfb to pick a display" display_written
+export DISPLAY=":$(cat "$tmp/display")"
+echo "DISPLAY=$DISPLAY"
+# A calm background for the screenshots.
+x convert -size 1024x768 gradient:'#5b7fa6'-'#2d4663' "$tmp/backdrop.png" &&
+  x display -window root "$tmp/backdrop.png" 2>/dev/null
+
+step "openbox"
+HOME="$tmp/home" openbox >"$work/openbox.out" 2>"$work/openbox.err" &
+started+=($!)
+wait_for 20 "openbox to manage the screen" wm_running
+
+# --- the program ----------------------------------------------------------
+
+# The user's settings live in a folder of the test's own; tallywick without
+# arguments starts tallywick-desktop from its own folder.
+run_env=(env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime")
+settings="$tmp/config/Tallywick/Tallywick.conf"
+
+step "tallywick starts the desktop program"
+"${run_env[@]}" "$bin/tallywick" >"$work/tallywick.out" 2>"$work/tallywick.err" &
+program=$!
+started+=($program)
+strip_shown() {
+  exited "$program" && fail "the program ended before showing its strip"
+  has_visible_window "$program" '^Tallywick$'
+}
+wait_for 20 "the status strip" strip_shown
+strip=$(visible_window "$program" '^Tallywick$')
+[ "$(basename "$(readlink /proc/$program/exe)")" = tallywick-desktop ] || fail "tallywick did not become tallywick-desktop"
+
+step "the strip: top right corner, 160 x 30"
+geometry=$(x xwininfo -id "$strip")
+corner_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+corner_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+width=$(sed -n 's/.*Width: *//p' <<<"$geometry")
+height=$(sed -n 's/.*Height: *//p' <<<"$geometry")
+[ "$corner_x,$corner_y,$width,$height" = "864,0,160,30" ] ||
+  fail "strip at $corner_x,$corner_y size ${width}x$height, expected 864,0 160x30"
+x xprop -id "$strip" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
+  fail "the strip would show in task bars"
+x xprop -id "$strip" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the strip is not kept above"
+file_has_line "$work/tallywick.out" 'HotKey created with OSStatus: 0' ||
+  fail "the hot key was not registered"
+
+step "a click on the strip gives the program the keyboard"
+x xdotool mousemove 930 15 click 1 || fail "xdotool click"
+wait_for 10 "the program to become active" active_is "$program"
+
+step "type 2*(3+4), Return, Ctrl+c: the clipboard holds 14"
+type_text '2*(3+4)'
+key Return
+key ctrl+c
+wait_for 10 "14 on the clipboard" clipboard_is 14
+
+step "Ctrl+t: degrees, stored as trigMode=1"
+key ctrl+t
+wait_for 10 "trigMode=1 in $settings" file_has_line "$settings" 'trigMode=1'
+
+step "the hot key brings the program forward from another client, and hides it again"
+xterm -geometry 50x8+380+420 -title other-client >"$work/xterm.out" 2>&1 &
+other=$!
+started+=($other)
+wait_for 20 "the xterm window" has_visible_window "$other" '^other-client$'
+x xdotool windowactivate "$(visible_window "$other" '^other-client$')" 2>/dev/null
+wait_for 10 "the xterm to have the focus" active_is "$other"
+key ctrl+Escape
+wait_for 10 "the program to come forward" active_is "$program"
+key ctrl+Escape
+wait_for 10 "the focus back in the xterm" active_is "$other"
+
+step "a second copy finds the hot key taken (status -1)"
+env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/other-config" XDG_RUNTIME_DIR="$tmp/runtime" \
+  "$bin/tallywick-desktop" >"$work/second.out" 2>"$work/second.err" &
+second=$!
+started+=($second)
+status_printed() { grep -q '^HotKey created with OSStatus: ' "$work/second.out"; }
+wait_for 20 "the second copy's hot-key status" status_printed
+file_has_line "$work/second.out" 'HotKey created with OSStatus: -1' ||
+  fail "second copy: $(grep OSStatus "$work/second.out"), expected -1"
+kill -TERM "$second"
+wait_for 10 "the second copy to end" exited "$second"
+reap "$second"
+kill -TERM "$other" # out of the picture
+wait_for 10 "the xterm to end" exited "$other"
+reap "$other"
+
+step "plot x^2, open the tape and the units: screenshot"
+key ctrl+Escape
+wait_for 10 "the program to come forward" active_is "$program"
+type_text 'g[x^2]'
+key Return
+wait_for 10 "the graph window" has_visible_window "$program" '^Graph$'
+key ctrl+r
+wait_for 10 "the tape window" has_visible_window "$program" '^Tape$'
+key ctrl+k
+wait_for 10 "the unit window" has_visible_window "$program" '^Units$'
+type_text 'sqrt(2)*pi'
+sleep 1 # let every window finish drawing
+x import -window root "$work/screenshot.png" || fail "import"
+x convert "$work/screenshot.png" -crop 160x30+864+0 +repage -filter point -resize 300% \
+  "$work/strip.png" || fail "convert"
+if [ -n "$docs" ]; then # the upper part, where the windows are
+  x convert "$work/screenshot.png" -crop 1024x320+0+0 +repage "$docs/screenshot.png" &&
+    cp "$work/strip.png" "$docs/strip.png" || fail "copying the screenshots to $docs"
+fi
+
+# The strip's main line is dark blue (0, 0, 0.5) on a light strip.
+strip_mean=$(x convert "$work/screenshot.png" -crop 160x30+864+0 -format '%[fx:mean]' info:)
+awk -v m="$strip_mean" 'BEGIN { exit !(m > 0.6) }' || fail "the strip is not light (mean $strip_mean)"
+dark_blue=$(x convert "$work/screenshot.png" -crop 142x15+864+0 -fuzz 12% -fill white +opaque '#000080' \
+  -fill black -opaque '#000080' -negate -format '%[fx:mean*w*h]' info:)
+awk -v n="$dark_blue" 'BEGIN { exit !(n >= 10) }' || fail "no dark blue text on the main line ($dark_blue pixels)"
+
+step "Ctrl+q ends the program"
+key ctrl+q
+wait_for 10 "the program to end" exited "$program"
+reap "$program"
+status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+grep -q 'tallywick\[' "$work/tallywick.err" || fail "no log line on standard error"
+
+echo "PASS: all desktop steps"

@@ -1,0 +1,145 @@
+// Drawing on Qt: the plot's strokes land where the program put them, with
+// the origin at the bottom-left corner of the 240 x 180 view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include <QImage>
+#include <QPainter>
+
+#include "graph/Graph.h"
+#include "platform/drawing.h"
+#include "platform/qt/backend.h"
+#include "tests/platform/qt_test_support.h"
+
+namespace {
+
+using platform::BezierPath;
+using platform::Point;
+
+class NoActions final : public platform::ActionTarget {
+  public:
+    void performAction(platform::Action, void*) override {}
+};
+
+// Darkness of a pixel: 0 for the white background, 255 for black.
+int ink(const QImage& image, int x, int y) {
+    return 255 - qGray(image.pixel(x, y));
+}
+
+class QtDrawing : public ::testing::Test {
+  protected:
+    // The plot view as the interface builds it, drawn by handler.
+    QImage render(platform::CustomView::DrawRect handler) {
+        plot().setDrawRect(std::move(handler));
+        QImage image = plot().grab().toImage();
+        plot().setDrawRect(nullptr);
+        return image;
+    }
+    platform::qt::DrawnView& plot() { return *backend.interfaceObjects()->graph; }
+
+    platform::qt::Backend backend;
+    platform::BackendScope scope{backend};
+    NoActions target;
+    const platform::Interface& ui = backend.loadInterface(target, nullptr);
+};
+
+TEST_F(QtDrawing, ThePlotViewIs240By180) {
+    EXPECT_EQ(plot().size(), QSize(240, 180));
+    EXPECT_EQ(ui.graph->frame().width, 240);
+    EXPECT_EQ(ui.graph->frame().height, 180);
+}
+
+TEST_F(QtDrawing, TheOriginIsTheBottomLeftCorner) {
+    const QImage image = render([](const platform::Rect&) {
+        BezierPath bottom = platform::bezierPath();
+        bottom.moveToPoint({0, 0.5f});
+        bottom.lineToPoint({240, 0.5f});
+        bottom.stroke();
+        BezierPath left = platform::bezierPath();
+        left.moveToPoint({0.5f, 100});
+        left.lineToPoint({0.5f, 180});
+        left.stroke();
+    });
+    EXPECT_GT(ink(image, 120, 179), 200); // the bottom row
+    EXPECT_LT(ink(image, 120, 0), 10);    // not the top row
+    EXPECT_GT(ink(image, 0, 20), 200);    // the left column, in the upper part
+    EXPECT_LT(ink(image, 0, 120), 10);
+}
+
+TEST_F(QtDrawing, APointThatIsNoNumberBreaksTheOutlineThere) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const QImage image = render([nan](const platform::Rect&) {
+        BezierPath path = platform::bezierPath();
+        path.moveToPoint({0, 100.5f});
+        path.lineToPoint({50, 100.5f});
+        path.lineToPoint({nan, nan});
+        path.lineToPoint({100, 100.5f}); // starts afresh here
+        path.lineToPoint({150, 100.5f});
+        path.stroke();
+    });
+    const int row = 180 - 101;
+    EXPECT_GT(ink(image, 25, row), 200);
+    EXPECT_LT(ink(image, 75, row), 10); // no line into or out of the gap
+    EXPECT_GT(ink(image, 125, row), 200);
+}
+
+TEST_F(QtDrawing, FarOffPointsAreCutToTheViewAndTheVisiblePartDrawn) {
+    const QImage image = render([](const platform::Rect&) {
+        BezierPath path = platform::bezierPath();
+        // Through the view from far below to far above, at x = 120.
+        path.moveToPoint({120.5f, -3e38f});
+        path.lineToPoint({120.5f, 3e38f});
+        path.stroke();
+        BezierPath beyond = platform::bezierPath();
+        beyond.moveToPoint({1e30f, 1e30f});
+        beyond.lineToPoint({2e30f, -1e30f});
+        beyond.stroke();
+    });
+    EXPECT_GT(ink(image, 120, 10), 200);
+    EXPECT_GT(ink(image, 120, 170), 200);
+    EXPECT_LT(ink(image, 60, 90), 10);
+}
+
+// The graph of x^2 over the default bounds, drawn by the program's plot.
+graphing::GraphData parabola() {
+    graphing::GraphData data{};
+    data.xMin = -12;
+    data.xMax = 12;
+    data.yMin = -9;
+    data.yMax = 9;
+    data.steps = graphing::kSteps;
+    for (int i = 0; i <= data.steps; ++i) {
+        const double x = data.xMin + i * (data.xMax - data.xMin) / data.steps;
+        data.samples[i] = x * x;
+    }
+    return data;
+}
+
+TEST_F(QtDrawing, ThePlotDrawsItsAxesAndCurve) {
+    graphing::GraphData data = parabola();
+    graphing::Graph graph(*ui.graph, [&data] { return data; });
+    const QImage image = plot().grab().toImage();
+    // Axes of width 0.5: the value 0 at height 90, x = 0 at 120.
+    for (int x : {10, 60, 200}) EXPECT_GT(ink(image, x, 89) + ink(image, x, 90), 40) << x;
+    for (int y : {10, 170}) EXPECT_GT(ink(image, 119, y) + ink(image, 120, y), 40) << y;
+    // The curve: x = 2 gives 4, drawn at height 90 + 4 * 10 = 130.
+    EXPECT_GT(ink(image, 140, 180 - 130) + ink(image, 140, 180 - 131), 150);
+    EXPECT_GT(ink(image, 100, 180 - 130) + ink(image, 100, 180 - 131), 150);
+    // Away from the lines the view stays blank.
+    EXPECT_LT(ink(image, 30, 30), 10);
+    EXPECT_LT(ink(image, 200, 150), 10);
+}
+
+TEST_F(QtDrawing, BeforeTheFirstSamplingThePlotIsBlank) {
+    graphing::GraphData data{};
+    graphing::Graph graph(*ui.graph, [&data] { return data; });
+    const QImage image = plot().grab().toImage();
+    int darkest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) darkest = std::max(darkest, ink(image, x, y));
+    EXPECT_LT(darkest, 10);
+}
+
+} // namespace
