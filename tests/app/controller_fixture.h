@@ -22,7 +22,7 @@ class ControllerTest : public ::testing::Test {
 
     // The number stack, bottom first.
     static std::vector<double> stack() {
-        return std::vector<double>(engine::nstack, engine::nstack + engine::np + 1);
+        return std::vector<double>(engine::nstack, engine::nstack + (engine::np + 1));
     }
     static void setStack(const std::vector<double>& values) {
         engine::np = -1;

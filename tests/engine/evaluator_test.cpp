@@ -56,7 +56,7 @@ testing::AssertionResult sameValues(const std::vector<double>& actual,
 }
 
 std::vector<double> stackValues() {
-    return {engine::nstack, engine::nstack + engine::np + 1};
+    return {engine::nstack, engine::nstack + (engine::np + 1)};
 }
 
 struct Outcome {
