@@ -20,12 +20,7 @@ using engine::nstack;
 
 namespace {
 
-constexpr std::uint32_t kEnter = 3;
-constexpr std::uint32_t kReturn = 13;
-constexpr std::uint32_t kDelete = 127;
-constexpr std::uint32_t kClear = 63289;
-constexpr std::uint32_t kPi = 960;
-constexpr std::uint32_t kSquareRoot = 8730;
+namespace keys = platform::key;
 
 // Each text area of a command holds at most this many bytes plus a NUL.
 constexpr std::size_t kPartCapacity = 1023;
@@ -180,16 +175,16 @@ void derivativeCommand(Tallywick& controller, const char* text) {
 void Tallywick::handleCmdKey(std::uint32_t key) {
     std::string line = stack2->stringValue();
     switch (key) {
-    case kReturn:
-    case kEnter:
+    case keys::returnKey:
+    case keys::enter:
         processCmd(platform::cString(line).c_str());
         stack2->setStringValue("");
         break;
-    case kDelete:
+    case keys::deleteKey:
         if (!line.empty())
             stack2->setStringValue(platform::substringToIndex(line, platform::length(line) - 1));
         break;
-    case kClear:
+    case keys::clear:
         stack2->setStringValue("");
         break;
     default:
@@ -197,9 +192,9 @@ void Tallywick::handleCmdKey(std::uint32_t key) {
             overwrite = 0;
             line.clear();
         }
-        if (key == kPi)
+        if (key == keys::pi)
             line += "pi";
-        else if (key == kSquareRoot)
+        else if (key == keys::squareRoot)
             line += "sqrt";
         else
             line += keyText(key);

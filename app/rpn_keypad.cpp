@@ -12,12 +12,7 @@ using engine::nstack;
 
 namespace {
 
-constexpr std::uint32_t kEnter = 3;
-constexpr std::uint32_t kReturn = 13;
-constexpr std::uint32_t kDelete = 127;
-constexpr std::uint32_t kClear = 63289;
-constexpr std::uint32_t kPi = 960;
-constexpr std::uint32_t kSquareRoot = 8730;
+namespace keys = platform::key;
 
 // second op top, for the two-operand keys.
 double combine(std::uint32_t key, double second, double top) {
@@ -125,8 +120,8 @@ void Tallywick::handleRPNKey(std::uint32_t key) {
     case '.':
         enterChar(static_cast<char>(key));
         break;
-    case kReturn:
-    case kEnter:
+    case keys::returnKey:
+    case keys::enter:
         enter(*this);
         break;
     case '+':
@@ -139,7 +134,7 @@ void Tallywick::handleRPNKey(std::uint32_t key) {
     case '~':
         changeSign(*this);
         break;
-    case kSquareRoot:
+    case keys::squareRoot:
         squareRoot(*this);
         break;
     case 'r':
@@ -148,13 +143,13 @@ void Tallywick::handleRPNKey(std::uint32_t key) {
     case 'e':
         pushConstant(*this, "e", "e    \n");
         break;
-    case kPi:
+    case keys::pi:
         pushConstant(*this, "pi", "pi    \n");
         break;
-    case kDelete:
+    case keys::deleteKey:
         removeChar();
         break;
-    case kClear:
+    case keys::clear:
         pop();
         append("clear    \n");
         break;

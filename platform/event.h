@@ -38,10 +38,12 @@ inline constexpr std::uint32_t command = 0x100000;
 
 // Characters of the keys that have no printable character of their own.
 namespace key {
-inline constexpr char16_t enter = 3;       // keypad Enter
-inline constexpr char16_t returnKey = 13;  // Return
-inline constexpr char16_t deleteKey = 127; // Backspace
-inline constexpr char16_t clear = 0xF739;  // Clear (keypad 5 without Num Lock)
+inline constexpr char16_t enter = 3;           // keypad Enter
+inline constexpr char16_t returnKey = 13;      // Return
+inline constexpr char16_t deleteKey = 127;     // Backspace
+inline constexpr char16_t clear = 0xF739;      // Clear (keypad 5 without Num Lock)
+inline constexpr char16_t pi = 0x03C0;         // π (Alt+p)
+inline constexpr char16_t squareRoot = 0x221A; // √ (Alt+v)
 } // namespace key
 
 class Event {

@@ -26,9 +26,6 @@ constexpr char16_t kEnd = 0xF72B;
 constexpr char16_t kPageUp = 0xF72C;
 constexpr char16_t kPageDown = 0xF72D;
 
-constexpr char16_t kPi = 0x03C0;
-constexpr char16_t kSquareRoot = 0x221A;
-
 bool isModifierKey(int key) {
     switch (key) {
     case Qt::Key_Shift:
@@ -135,7 +132,7 @@ std::optional<KeyPress> translateKey(const QKeyEvent& event) {
         press.characters.assign(1, special);
     } else if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ShiftModifier) &&
                (event.key() == Qt::Key_P || event.key() == Qt::Key_V)) {
-        press.characters.assign(1, event.key() == Qt::Key_P ? kPi : kSquareRoot);
+        press.characters.assign(1, event.key() == Qt::Key_P ? key::pi : key::squareRoot);
     } else if (modifiers & Qt::ControlModifier) {
         press.characters = commandCharacters(event);
     } else {

@@ -12,12 +12,7 @@
 
 namespace {
 
-constexpr std::uint32_t kEnter = 3;
-constexpr std::uint32_t kReturn = 13;
-constexpr std::uint32_t kDelete = 127;
-constexpr std::uint32_t kClear = 63289;
-constexpr std::uint32_t kPi = 960;
-constexpr std::uint32_t kSquareRoot = 8730;
+namespace keys = platform::key;
 
 const platform::Color kRed{1, 0, 0, 1};
 
@@ -30,7 +25,7 @@ class CommandLineTest : public ControllerTest {
     std::string submit(std::string_view text) {
         testing::internal::CaptureStdout();
         type(text);
-        controller.handleCmdKey(kReturn);
+        controller.handleCmdKey(keys::returnKey);
         return testing::internal::GetCapturedStdout();
     }
     // The storage that the name "x" reads now.
@@ -44,7 +39,7 @@ TEST_F(CommandLineTest, ExpressionGoesToTapeStackAndMainLine) {
     type("2+3");
     EXPECT_EQ(line2(), "2+3");
     EXPECT_EQ(line1(), mainLine); // typing alone never rewrites the main line
-    controller.handleCmdKey(kReturn);
+    controller.handleCmdKey(keys::returnKey);
     EXPECT_EQ(tape(), "2+3     \n5.000000000e+00\n");
     EXPECT_EQ(line1(), "5");
     EXPECT_EQ(line2(), "");
@@ -54,12 +49,12 @@ TEST_F(CommandLineTest, ExpressionGoesToTapeStackAndMainLine) {
     submit("+3");
     EXPECT_EQ(stack(), std::vector<double>{8});
 
-    controller.handleCmdKey(kPi);
+    controller.handleCmdKey(keys::pi);
     controller.handleCmdKey('/');
-    controller.handleCmdKey(kSquareRoot);
+    controller.handleCmdKey(keys::squareRoot);
     type("(2)");
     EXPECT_EQ(line2(), "pi/sqrt(2)");
-    controller.handleCmdKey(kEnter);
+    controller.handleCmdKey(keys::enter);
     EXPECT_EQ(line1(), "2.22144146908");
 }
 
@@ -92,15 +87,15 @@ TEST_F(CommandLineTest, EditingKeys) {
     const KeyCase cases[] = {
         {"first key clears", 1, "old", 'a', "a", 0},
         {"later keys append", 0, "ab", 'c', "abc", 0},
-        {"pi clears", 1, "old", kPi, "pi", 0},
-        {"pi appends", 0, "ab", kPi, "abpi", 0},
-        {"root clears", 1, "old", kSquareRoot, "sqrt", 0},
-        {"root appends", 0, "ab", kSquareRoot, "absqrt", 0},
-        {"delete ignores overwrite", 1, "old", kDelete, "ol", 1},
-        {"delete drops the last character", 0, "ab\xc3\xa9", kDelete, "ab", 0},
-        {"delete on empty", 0, "", kDelete, "", 0},
-        {"clear ignores overwrite", 1, "old", kClear, "", 1},
-        {"clear empties", 0, "2+", kClear, "", 0},
+        {"pi clears", 1, "old", keys::pi, "pi", 0},
+        {"pi appends", 0, "ab", keys::pi, "abpi", 0},
+        {"root clears", 1, "old", keys::squareRoot, "sqrt", 0},
+        {"root appends", 0, "ab", keys::squareRoot, "absqrt", 0},
+        {"delete ignores overwrite", 1, "old", keys::deleteKey, "ol", 1},
+        {"delete drops the last character", 0, "ab\xc3\xa9", keys::deleteKey, "ab", 0},
+        {"delete on empty", 0, "", keys::deleteKey, "", 0},
+        {"clear ignores overwrite", 1, "old", keys::clear, "", 1},
+        {"clear empties", 0, "2+", keys::clear, "", 0},
         {"latin letter as Mac OS Roman", 0, "ab", 0xE9, "ab\xc3\xa9", 0},
         {"bullet", 0, "ab", 0x2022, "ab\xe2\x80\xa2", 0},
         {"control character", 0, "ab", '\t', "ab\t", 0},
@@ -126,7 +121,7 @@ TEST_F(CommandLineTest, EditingKeys) {
 }
 
 TEST_F(CommandLineTest, ReturnAndEnterLeaveOverwriteAlone) {
-    for (std::uint32_t key : {kReturn, kEnter}) {
+    for (std::uint32_t key : {keys::returnKey, keys::enter}) {
         for (std::uint8_t overwrite : {0, 1}) {
             calc::overwrite = overwrite;
             ui->stack2->setStringValue("7");
@@ -148,7 +143,7 @@ TEST_F(CommandLineTest, LineIsConvertedToMacRomanOnce) {
 }
 
 TEST_F(CommandLineTest, LongLineKeepsItsEndInView) {
-    controller.handleCmdKey(kClear);
+    controller.handleCmdKey(keys::clear);
     calc::overwrite = 0;
     struct Step {
         const char* text;
@@ -159,9 +154,9 @@ TEST_F(CommandLineTest, LongLineKeepsItsEndInView) {
         EXPECT_EQ(ui->stack2->frame().x, s.x) << s.text;
         EXPECT_EQ(ui->stack2->frame().width, 120);
     }
-    controller.handleCmdKey(kDelete);
+    controller.handleCmdKey(keys::deleteKey);
     EXPECT_EQ(ui->stack2->frame().x, -20);
-    controller.handleCmdKey(kClear);
+    controller.handleCmdKey(keys::clear);
     EXPECT_EQ(ui->stack2->frame().x, 0);
 }
 
@@ -420,14 +415,15 @@ TEST_F(CommandLineTest, GraphCommand) {
 // and the calculator still works afterwards.
 TEST_F(CommandLineTest, RandomKeys) {
     const std::vector<std::uint32_t> pool = [] {
-        std::vector<std::uint32_t> keys;
+        std::vector<std::uint32_t> codes;
         for (char c : std::string("0123456789.+-*/^()[]{},>!%$_~ xyzdgepiqutsnrABQ"))
-            keys.push_back(static_cast<unsigned char>(c));
-        for (std::uint32_t k :
-             {kReturn, kReturn, kReturn, kEnter, kDelete, kDelete, kClear, kPi, kSquareRoot, 0u, 9u,
-              27u, 96u, 0xE9u, 0x2022u, 0xF700u, 0xF739u, 0x10030u, 0xFFFFFFFFu})
-            keys.push_back(k);
-        return keys;
+            codes.push_back(static_cast<unsigned char>(c));
+        for (std::uint32_t k : std::initializer_list<std::uint32_t>{
+                 keys::returnKey, keys::returnKey, keys::returnKey, keys::enter, keys::deleteKey,
+                 keys::deleteKey, keys::clear, keys::pi, keys::squareRoot, 0u, 9u, 27u, 96u, 0xE9u,
+                 0x2022u, 0xF700u, 0xF739u, 0x10030u, 0xFFFFFFFFu})
+            codes.push_back(k);
+        return codes;
     }();
     ui->xMin->setStringValue("-2");
     ui->xMax->setStringValue("2");
@@ -437,7 +433,7 @@ TEST_F(CommandLineTest, RandomKeys) {
     testing::internal::CaptureStdout(); // the evaluator's diagnostics
     for (int i = 0; i < 100000; ++i) {
         const std::uint32_t key = pool[pick(random)];
-        if (key == kReturn || key == kEnter) ++commands;
+        if (key == keys::returnKey || key == keys::enter) ++commands;
         controller.handleCmdKey(key);
         controller.decrement();
         ASSERT_GE(engine::np, -1) << i;
@@ -458,7 +454,7 @@ TEST_F(CommandLineTest, RandomKeys) {
     EXPECT_EQ(lines, commands);
     EXPECT_GT(commands, 5000);
 
-    controller.handleCmdKey(kClear);
+    controller.handleCmdKey(keys::clear);
     submit("2*(3+4)");
     EXPECT_EQ(engine::nstack[engine::np], 14);
     const std::string text = tape();
