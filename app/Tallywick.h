@@ -20,32 +20,13 @@
 #include "graph/graph_data.h"
 #include "platform/platform.h"
 
-class Tallywick : public platform::ActionTarget {
+// The outlets (stack1, tapeField, ...) are the members of platform::Interface:
+// the one list of controls in platform/interface.h.
+class Tallywick : public platform::ActionTarget, public platform::Interface {
   public:
-    // Outlets and members, in the order the controller has always declared them.
     float fullLength = 0;
-    platform::TextField* stack1 = nullptr;
-    platform::TextField* stack2 = nullptr;
-    platform::CustomView* graphView = nullptr; // the plot; its window is the graph window
-    platform::Window* boundsWindow = nullptr;
-    platform::Window* unitWindow = nullptr;
-    platform::Menu* menu = nullptr;
     platform::StatusItem* menuStatusItem = nullptr;
     platform::HotKeyRef outRef = nullptr;
-    platform::View* smallView = nullptr;
-    platform::Window* prefsWindow = nullptr;
-    platform::ImageView* trigIcon = nullptr;
-    platform::PopUpButton* hotKeyPopUp = nullptr;
-    platform::ImageView* activeIcon = nullptr;
-    platform::TextField* xMin = nullptr;
-    platform::TextField* xMax = nullptr;
-    platform::TextField* yMin = nullptr;
-    platform::TextField* yMax = nullptr;
-    platform::TextView* tapeField = nullptr; // its window is the tape window
-    platform::View* calcView = nullptr;
-    platform::PopUpButton* unitFrom = nullptr;
-    platform::PopUpButton* unitTo = nullptr;
-    platform::PopUpButton* unitPopUp = nullptr;
     platform::UserDefaults* userDefaults = nullptr;
     platform::Timer* displayTimer = nullptr;
 

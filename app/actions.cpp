@@ -3,26 +3,7 @@
 #include "app/Tallywick.h"
 
 void Tallywick::connect(const platform::Interface& interface) {
-    stack1 = interface.stack1;
-    stack2 = interface.stack2;
-    graphView = interface.graph;
-    boundsWindow = interface.boundsWindow;
-    unitWindow = interface.unitWindow;
-    menu = interface.menu;
-    smallView = interface.smallView;
-    prefsWindow = interface.prefsWindow;
-    trigIcon = interface.trigIcon;
-    hotKeyPopUp = interface.hotKeyPopUp;
-    activeIcon = interface.activeIcon;
-    xMin = interface.xMin;
-    xMax = interface.xMax;
-    yMin = interface.yMin;
-    yMax = interface.yMax;
-    tapeField = interface.tapeField;
-    calcView = interface.calcView;
-    unitFrom = interface.unitFrom;
-    unitTo = interface.unitTo;
-    unitPopUp = interface.unitPopUp;
+    static_cast<platform::Interface&>(*this) = interface;
 }
 
 void Tallywick::performAction(platform::Action action, void* sender) {

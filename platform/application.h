@@ -1,38 +1,117 @@
-// The desktop's application object: activity, hiding, the key window, the
-// event loop and the default dispatch of events.
+// The application object: activity and its notifications, hiding, the
+// program's windows in front-to-back order with one key window, the event
+// sink and the default dispatch. The same on every desktop: the backend
+// reports what its desktop did and carries out what this asks of it
+// (backend.h).
+//
+// Activity: the program starts inactive. activateIgnoringOtherApps, or the
+// desktop giving the program the keyboard (desktopDidActivate), makes it
+// active; hide(), or the desktop giving the keyboard to another program
+// (desktopDidDeactivate), makes it inactive. Each change posts its
+// notification (notification_center.h). Becoming active also brings back the
+// windows hide() put away.
+//
+// Windows: showing a window (makeKeyAndOrderFront) puts it in front and makes
+// it key; so does the user activating it (Window::didActivate). Closing the
+// key window passes the key to the front-most window left, and, when it had
+// the keyboard, the keyboard too (to the status strip when no window is
+// left). hide() puts every window away and remembers them; they come back in
+// the same order with the same key window, behind any window shown
+// meanwhile. Key status does not depend on the program's activity.
+//
+// Default dispatch: an event of the backend's own (Event::native) goes back
+// to the desktop's handling; a click made up by a test on a visible window
+// brings that window forward as the key window, as a desktop would.
 #pragma once
+
+#include <vector>
 
 namespace platform {
 
+class Backend;
 class Event;
 class EventSink;
+class NotificationCenter;
 class Window;
 
 class Application {
   public:
-    virtual ~Application() = default;
+    Application(Backend& backend, NotificationCenter& center)
+        : backend_(backend), center_(center) {}
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
-    // Every event goes to the sink from now on (event.h); without a sink the
-    // backend gives events to the default dispatch itself.
-    virtual void setEventSink(EventSink* sink) = 0;
-    // Runs the event loop until terminate(); answers the exit status.
-    virtual int run() = 0;
+    // Every event goes to the sink from now on (event.h); without a sink
+    // events go to the default dispatch.
+    void setEventSink(EventSink* sink) { sink_ = sink; }
+    // Runs the event loop until terminate(); answers the exit status, 0 at
+    // once when terminate() came first.
+    int run();
 
     // Whether this program has the keyboard focus of the desktop.
-    virtual bool isActive() const = 0;
-    // Take the focus even from another program. When inactive, the program
-    // becomes active, shows again the windows that hide() put away, and
-    // posts kApplicationDidBecomeActive (notification_center.h).
-    virtual void activateIgnoringOtherApps(bool flag) = 0;
+    bool isActive() const { return active_; }
+    // Take the focus even from another program: the windows hide() put away
+    // come back, and the key window (else the status strip) gets the
+    // keyboard.
+    void activateIgnoringOtherApps(bool flag);
     // Put every window away (the status item stays) and give up the focus;
     // posts kApplicationDidResignActive when the program was active.
-    virtual void hide() = 0;
+    void hide();
     // End the program: the event loop stops and run() returns.
-    virtual void terminate() = 0;
+    void terminate();
     // The program's key window, or null.
-    virtual Window* keyWindow() const = 0;
+    Window* keyWindow() const { return key_; }
     // The desktop's own handling of the event, asked for by the sink.
-    virtual void defaultDispatch(Event& event) = 0;
+    void defaultDispatch(Event& event);
+
+    bool isHidden() const { return hidden_; }
+    bool isTerminated() const { return terminated_; }
+    // Visible windows, front first.
+    const std::vector<Window*>& windows() const { return order_; }
+
+    // --- what the backend reports ---------------------------------------------
+
+    // Hands event to the sink (or the default dispatch without one). Answers
+    // whether the desktop should go on with its own event behind it: when
+    // the sink gave it to the default dispatch, or there is no sink.
+    bool deliver(Event& event);
+    // The desktop gave the program the keyboard, or gave it to another one.
+    void desktopDidActivate() { becomeActive(); }
+    void desktopDidDeactivate() { resignActive(); }
+
+    // --- the window rules, for Window (window.h) ---------------------------
+
+    void orderFront(Window& window);
+    // Closes window through the backend, then keeps the books.
+    void close(Window& window);
+    void windowClosed(Window& window);
+    void windowActivated(Window& window);
+    void windowDestroyed(Window& window);
+    bool isOnScreen(const Window& window) const;
+
+  private:
+    void becomeActive();
+    void resignActive();
+    void hideAll();
+    void unhideAll();
+
+    struct Dispatch {
+        const void* native;
+        bool dispatched;
+    };
+
+    Backend& backend_;
+    NotificationCenter& center_;
+    EventSink* sink_ = nullptr;
+    bool active_ = false;
+    bool terminated_ = false;
+    std::vector<Dispatch> dispatches_; // events being delivered, innermost last
+
+    std::vector<Window*> order_; // on screen, front first
+    Window* key_ = nullptr;      // always on screen, or null
+    bool hidden_ = false;
+    std::vector<Window*> hiddenOrder_;
+    Window* hiddenKey_ = nullptr;
 };
 
 } // namespace platform

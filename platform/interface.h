@@ -13,7 +13,7 @@
 //   Preferences   hotKeyPopUp (kHotKeyTitles), buttons Left and Right
 //   Units         unitPopUp, unitFrom, unitTo, button Convert
 //   Bounds        text fields xMin, xMax, yMin, yMax, button Apply
-//   Graph         graph, the plot (240 x 180), button Bounds…
+//   Graph         graphView (named "graph"), the plot (240 x 180), button Bounds…
 //   Tape          tapeField
 //
 // The Units, Graph and Tape windows have the window delegate given to
@@ -33,63 +33,77 @@ namespace platform {
 
 class CustomView;
 class ImageView;
+class Menu;
 class PopUpButton;
 class TextField;
 class TextView;
 class View;
 class Window;
 
-struct Interface {
-    View* calcView = nullptr;
-    TextField* stack1 = nullptr;
-    TextField* stack2 = nullptr;
-    ImageView* trigIcon = nullptr;
-    ImageView* activeIcon = nullptr;
-    View* smallView = nullptr;
-    Menu* menu = nullptr;
+// The one list of controls: X(type, member, name) for each outlet, type
+// being one of the layer's interfaces (views.h, window.h, menu.h), member the
+// name the program uses and name the control's name in the description
+// (kConnections, tests, the journal). The graph and tape windows are
+// graphView->window() and tapeField->window().
+#define TALLYWICK_OUTLETS(X)                                                                      \
+    X(View, calcView, "calcView")                                                                 \
+    X(TextField, stack1, "stack1")                                                                \
+    X(TextField, stack2, "stack2")                                                                \
+    X(ImageView, trigIcon, "trigIcon")                                                            \
+    X(ImageView, activeIcon, "activeIcon")                                                        \
+    X(View, smallView, "smallView")                                                               \
+    X(Menu, menu, "menu")                                                                         \
+    X(Window, prefsWindow, "prefsWindow")                                                         \
+    X(PopUpButton, hotKeyPopUp, "hotKeyPopUp")                                                    \
+    X(Window, unitWindow, "unitWindow")                                                           \
+    X(PopUpButton, unitPopUp, "unitPopUp")                                                        \
+    X(PopUpButton, unitFrom, "unitFrom")                                                          \
+    X(PopUpButton, unitTo, "unitTo")                                                              \
+    X(Window, boundsWindow, "boundsWindow")                                                       \
+    X(TextField, xMin, "xMin")                                                                    \
+    X(TextField, xMax, "xMax")                                                                    \
+    X(TextField, yMin, "yMin")                                                                    \
+    X(TextField, yMax, "yMax")                                                                    \
+    X(CustomView, graphView, "graph")                                                             \
+    X(TextView, tapeField, "tapeField")
 
-    Window* prefsWindow = nullptr;
-    PopUpButton* hotKeyPopUp = nullptr;
-
-    Window* unitWindow = nullptr;
-    PopUpButton* unitPopUp = nullptr;
-    PopUpButton* unitFrom = nullptr;
-    PopUpButton* unitTo = nullptr;
-
-    Window* boundsWindow = nullptr;
-    TextField* xMin = nullptr;
-    TextField* xMax = nullptr;
-    TextField* yMin = nullptr;
-    TextField* yMax = nullptr;
-
-    // The graph and tape windows are graph->window() and tapeField->window().
-    CustomView* graph = nullptr;
-    TextView* tapeField = nullptr;
+// The layer's own types; a backend names its concrete types the same way
+// (struct Types { using TextField = MyTextField; ... }) for Controls<Types>.
+struct PlatformTypes {
+    using View = platform::View;
+    using TextField = platform::TextField;
+    using TextView = platform::TextView;
+    using ImageView = platform::ImageView;
+    using PopUpButton = platform::PopUpButton;
+    using CustomView = platform::CustomView;
+    using Window = platform::Window;
+    using Menu = platform::Menu;
 };
 
-// Points the outlets at a backend's own objects, which carry the outlets'
-// names (each backend keeps its concrete types beside the interface).
-template <class Objects> void fillOutlets(Interface& out, Objects& o) {
-    out.calcView = o.calcView;
-    out.stack1 = o.stack1;
-    out.stack2 = o.stack2;
-    out.trigIcon = o.trigIcon;
-    out.activeIcon = o.activeIcon;
-    out.smallView = o.smallView;
-    out.menu = &o.menu;
-    out.prefsWindow = o.prefsWindow;
-    out.hotKeyPopUp = o.hotKeyPopUp;
-    out.unitWindow = o.unitWindow;
-    out.unitPopUp = o.unitPopUp;
-    out.unitFrom = o.unitFrom;
-    out.unitTo = o.unitTo;
-    out.boundsWindow = o.boundsWindow;
-    out.xMin = o.xMin;
-    out.xMax = o.xMax;
-    out.yMin = o.yMin;
-    out.yMax = o.yMax;
-    out.graph = o.graph;
-    out.tapeField = o.tapeField;
+// Every outlet, as a pointer to Types' type of it.
+template <class Types> struct Controls {
+#define TALLYWICK_DECLARE_OUTLET(type, member, name) typename Types::type* member = nullptr;
+    TALLYWICK_OUTLETS(TALLYWICK_DECLARE_OUTLET)
+#undef TALLYWICK_DECLARE_OUTLET
+};
+
+// The outlets as the program receives them.
+using Interface = Controls<PlatformTypes>;
+
+// A backend's controls as the program's outlets.
+template <class Types> Interface outletsOf(const Controls<Types>& controls) {
+    Interface out;
+#define TALLYWICK_COPY_OUTLET(type, member, name) out.member = controls.member;
+    TALLYWICK_OUTLETS(TALLYWICK_COPY_OUTLET)
+#undef TALLYWICK_COPY_OUTLET
+    return out;
+}
+
+// Calls visit(name, pointer) for every outlet of controls, in list order.
+template <class Types, class Visit> void forEachOutlet(const Controls<Types>& controls, Visit visit) {
+#define TALLYWICK_VISIT_OUTLET(type, member, name) visit(std::string_view(name), controls.member);
+    TALLYWICK_OUTLETS(TALLYWICK_VISIT_OUTLET)
+#undef TALLYWICK_VISIT_OUTLET
 }
 
 // What every backend puts into the description, so that the desktops agree.

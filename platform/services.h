@@ -29,6 +29,10 @@ class Pasteboard {
 // 0. An integer read as a float, or a float read as an integer (truncated
 // toward zero, saturating), converts. Every set is kept at once; the program
 // never asks for it to be saved.
+// A stored number read as an integer: toward zero, saturating at the ends of
+// long; NaN gives 0.
+long truncatedToLong(double value);
+
 class UserDefaults {
   public:
     virtual ~UserDefaults() = default;

@@ -3,6 +3,9 @@
 // corner, higher priorities further right.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 namespace platform {
 
 class Menu;
@@ -34,5 +37,12 @@ class StatusBar {
     virtual StatusItem* statusItemWithLength(float length, int priority) = 0;
     virtual void removeStatusItem(StatusItem* item) = 0;
 };
+
+// Puts items in their order on the bar, left to right: by priority, lowest
+// first, then in the order they were made (items come in that order).
+template <class Item> void orderByPriority(std::vector<Item*>& items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item* a, const Item* b) { return a->priority() < b->priority(); });
+}
 
 } // namespace platform

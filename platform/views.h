@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/text.h"
@@ -58,21 +59,37 @@ class TextView : public View {
     virtual void moveDown() = 0;
 };
 
-// A pop-up list of titles. Selection rules every backend keeps: adding the
-// first item to an empty list selects it; removing all items leaves no
-// selection; selecting an index outside the list leaves no selection. Without
-// a selection the index is -1 and the title "".
+// A pop-up list of titles. Its items and selection are kept here, under the
+// rules every desktop shares: adding the first item to an empty list selects
+// it; removing all items leaves no selection; selecting an index outside the
+// list leaves no selection. Without a selection the index is -1 and the
+// title "". A backend shows the list through the did… hooks and reports the
+// user's choice with userDidSelect.
 class PopUpButton : public View {
   public:
-    virtual void removeAllItems() = 0;
-    virtual void addItemWithTitle(const std::string& title) = 0;
-    virtual int numberOfItems() const = 0;
+    void removeAllItems();
+    void addItemWithTitle(const std::string& title);
+    int numberOfItems() const { return static_cast<int>(items_.size()); }
     // "" for an index outside the list.
-    virtual std::string itemTitleAtIndex(int index) const = 0;
-    virtual int indexOfSelectedItem() const = 0;
-    virtual void selectItemAtIndex(int index) = 0;
+    std::string itemTitleAtIndex(int index) const;
+    int indexOfSelectedItem() const { return selected_; }
+    void selectItemAtIndex(int index);
+    // Index of the first item with that title, -1 when there is none.
+    int indexOfItemWithTitle(const std::string& title) const;
 
     std::string titleOfSelectedItem() const { return itemTitleAtIndex(indexOfSelectedItem()); }
+
+  protected:
+    // The user chose index on screen (the backend then sends the action).
+    void userDidSelect(int index) { selected_ = index >= 0 && index < numberOfItems() ? index : -1; }
+    // Hooks: show the change.
+    virtual void didRemoveAllItems() = 0;
+    virtual void didAddItem(const std::string& title) = 0;
+    virtual void didSelectItem(int index) = 0;
+
+  private:
+    std::vector<std::string> items_;
+    int selected_ = -1;
 };
 
 // An image resource, known by its file name ("active.png"). Backends hand out
