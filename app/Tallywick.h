@@ -6,7 +6,7 @@
 //   command_line.cpp    algebraic mode: line editing, commands, derivative
 //   rpn_keypad.cpp      RPN mode: the key map
 //   unit_conversion.cpp the unit window's lists and conversion
-//   graph/sampling.cpp  sampling the plotted expression, applying bounds
+//   graph.cpp           sampling the plotted expression, applying bounds
 //   hot_key.cpp         the global hot key, termination
 //   status_item.cpp     status item, tool windows, activity icon, clipboard
 //   preferences.cpp     loading settings, the angle mode
@@ -64,7 +64,7 @@ class Tallywick : public platform::ActionTarget, public platform::Interface {
     void changeUnitType(void* sender);
     void convert(void* sender);
 
-    // Graph sampling (graph/sampling.cpp).
+    // Graph sampling (graph.cpp).
     void graph();
     graphing::GraphData graphData() const;
     void alteredBounds(void* sender);

@@ -262,7 +262,7 @@ class Runner {
 
     Outcome status(Argument) {
         std::string windows;
-        for (const headless::Window* window : backend_.desktop().windows()) {
+        for (const platform::Window* window : backend_.application().windows()) {
             if (!windows.empty()) windows += ',';
             windows += window->title();
         }

@@ -13,7 +13,8 @@ struct Corpus {
 };
 
 // Reads the corpus from $TALLYWICK_CORPUS, or from the path the build was
-// configured with. Exits with a message when it cannot.
+// configured with (bench/corpus.txt by default). Exits with a message when it
+// cannot.
 const Corpus& corpus();
 
 } // namespace bench

@@ -9,6 +9,7 @@ Every ratio is formed from medians of the same run.
 """
 
 import json
+import os
 import statistics
 import sys
 from pathlib import Path
@@ -90,6 +91,14 @@ def verdict(ok):
     return "met" if ok else "**missed**"
 
 
+def corpus_size():
+    """(expressions, bytes without the newlines) of the corpus the benchmarks read:
+    $TALLYWICK_CORPUS, or bench/corpus.txt."""
+    path = Path(os.environ.get("TALLYWICK_CORPUS") or Path(__file__).with_name("corpus.txt"))
+    expressions = [line for line in path.read_bytes().split(b"\n") if line]
+    return len(expressions), sum(len(e) for e in expressions)
+
+
 def main():
     results, output = Path(sys.argv[1]), Path(sys.argv[2])
     context, engine = load_engine(results / "engine.json")
@@ -138,7 +147,9 @@ def main():
     r = ratio(c_m, c_t)
     ok = r >= 50
     goals.append(("Whole corpus at least 50× faster than muparser", f"{r:.0f}×", ok))
-    t.add("Whole corpus (17 expressions, 422 bytes)", fmt_spread(spread(engine[c_t]["cpu"]), "ns"),
+    count, size = corpus_size()
+    t.add(f"Whole corpus ({count} expressions, {size} bytes)",
+          fmt_spread(spread(engine[c_t]["cpu"]), "ns"),
           "muparser", fmt_spread(spread(engine[c_m]["cpu"]), "ns"),
           f"{r:.0f}× faster", f"{ratio(c_m, c_t, 'real'):.0f}× faster", "≥ 50× faster", verdict(ok))
     r = ratio(c_t, "Floor/strtod")

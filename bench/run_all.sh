@@ -17,8 +17,10 @@ cd "$root"
 source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${QT_PACKAGES[@]}"
 
+# The corpus is named here too: a build-bench/ configured before keeps the
+# path it was given in its cache.
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYWICK_BENCH=ON \
-  -DTALLYWICK_TESTS=OFF > /dev/null
+  -DTALLYWICK_TESTS=OFF -DTALLYWICK_CORPUS="$root/bench/corpus.txt" > /dev/null
 cmake --build build-bench -j2
 
 results=build-bench/results

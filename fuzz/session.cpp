@@ -318,7 +318,7 @@ void Session::run(const std::uint8_t* data, std::size_t size) {
 }
 
 void Session::reset() {
-    headless::Application& application = backend_.application();
+    const platform::Application& application = backend_.application();
     Tallywick& controller = program_.controller;
 
     // The desktop: the program inactive, nothing hidden, no window on screen,
@@ -327,8 +327,8 @@ void Session::reset() {
         deliver("reset: activate", [&] { backend_.activate(); });
         deliver("reset: deactivate", [&] { backend_.deactivate(); });
     }
-    while (!backend_.desktop().windows().empty()) {
-        headless::Window* window = backend_.desktop().windows().front();
+    while (!application.windows().empty()) {
+        platform::Window* window = application.windows().front();
         deliver("reset: close " + window->title(), [&] { window->performClose(); });
     }
     ui_->tapeField->replaceCharactersInRange(0, ui_->tapeField->length(), "");
@@ -427,8 +427,8 @@ Session::Digest Session::digest() {
         d.add(list->name() + " entries", list->numberOfItems());
         d.add(list->name() + " selection", list->indexOfSelectedItem());
     }
-    d.add("windows on screen", static_cast<long>(backend_.desktop().windows().size()));
-    headless::Application& application = backend_.application();
+    const platform::Application& application = backend_.application();
+    d.add("windows on screen", static_cast<long>(application.windows().size()));
     d.add("active", application.isActive());
     d.add("hidden", application.isHidden());
     const auto items = backend_.systemStatusBar().items();

@@ -1,5 +1,5 @@
-// The sampled curve: one fixed record for the whole process, filled by the
-// controller's graph() and drawn by the Graph view.
+// The sampled curve: one fixed record for the whole process, filled by
+// sample() (graph/sampling.h) and drawn by the Graph view.
 #pragma once
 
 #include <cstdint>

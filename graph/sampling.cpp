@@ -1,12 +1,13 @@
-// The data side of the plotter: sampling the plotted expression over the
-// bounds into the one GraphData record, and applying edited bounds.
+// The data side of the plotter: sampling an expression over the bounds into
+// a GraphData record, on the user's number stack without disturbing it.
+#include "graph/sampling.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
-#include "app/Tallywick.h"
 #include "engine/builtins.h"
 #include "engine/evaluator.h"
 
@@ -79,53 +80,33 @@ class SavedStack {
     double values_[engine::kStackSize];
 };
 
-bool hasExpression() {
-    // The text must end inside the array; anything else is not an expression.
-    return graphing::graphEQ[0] != '\0' &&
-           std::memchr(graphing::graphEQ, '\0', graphing::kExpressionSize) != nullptr;
-}
-
 } // namespace
 
-void Tallywick::graph() {
-    using graphing::graphData;
-    if (!hasExpression()) return;
+namespace graphing {
 
-    graphData.xMin = xMin->doubleValue();
-    graphData.xMax = xMax->doubleValue();
-    graphData.yMin = yMin->doubleValue();
-    graphData.yMax = yMax->doubleValue();
-    graphData.steps = graphing::kSteps;
+bool holdsExpression(const char (&text)[kExpressionSize]) {
+    // The text must end inside the array; anything else is not an expression.
+    return text[0] != '\0' && std::memchr(text, '\0', kExpressionSize) != nullptr;
+}
+
+void sample(const char* expression, const Bounds& bounds, GraphData& data) {
+    data.xMin = bounds.xMin;
+    data.xMax = bounds.xMax;
+    data.yMin = bounds.yMin;
+    data.yMax = bounds.yMax;
+    data.steps = kSteps;
 
     // Neighbouring samples lie 2 of the plot's 240 units apart.
-    const double step = ((graphData.xMax - graphData.xMin) / 240) * 2;
-    double abscissa = graphData.xMin;
+    const double step = ((data.xMax - data.xMin) / 240) * 2;
+    double abscissa = data.xMin;
     SavedStack saved;
-    for (int i = 0; i <= graphData.steps && i < graphing::kSampleCapacity; ++i) {
+    for (int i = 0; i <= data.steps && i < kSampleCapacity; ++i) {
         if (double* xs = xStorage()) *xs = abscissa;
-        graphData.samples[i] = saved.evaluate(graphing::graphEQ);
+        data.samples[i] = saved.evaluate(expression);
         abscissa += step;
     }
     // x is left one step beyond the last sample, as the user sees it afterwards.
     if (double* xs = xStorage()) *xs = abscissa;
-
-    graphView->display();
-    platform::Window* window = graphView->window();
-    if (window != nullptr && !window->isVisible()) window->makeKeyAndOrderFront();
 }
 
-graphing::GraphData Tallywick::graphData() const {
-    return graphing::graphData;
-}
-
-void Tallywick::alteredBounds(void*) {
-    // Bounds persist in single precision.
-    const struct {
-        platform::TextField* field;
-        const char* key;
-    } bounds[] = {{xMin, "xMin"}, {xMax, "xMax"}, {yMin, "yMin"}, {yMax, "yMax"}};
-    if (userDefaults != nullptr)
-        for (const auto& bound : bounds)
-            userDefaults->setFloat(static_cast<float>(bound.field->doubleValue()), bound.key);
-    graph();
-}
+} // namespace graphing

@@ -1,12 +1,86 @@
 #include "platform/headless/backend.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "platform/action.h"
 #include "platform/interface.h"
 #include "platform/text.h"
+#include "platform/window.h"
 
 namespace platform::headless {
+
+// The journal's texts.
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+namespace {
+
+std::string typeName(EventType type) {
+    switch (type) {
+    case EventType::leftMouseDown:
+        return "leftMouseDown";
+    case EventType::leftMouseUp:
+        return "leftMouseUp";
+    case EventType::rightMouseDown:
+        return "rightMouseDown";
+    case EventType::rightMouseUp:
+        return "rightMouseUp";
+    case EventType::keyDown:
+        return "keyDown";
+    case EventType::keyUp:
+        return "keyUp";
+    case EventType::systemDefined:
+        return "systemDefined";
+    }
+    return "type " + std::to_string(static_cast<int>(type));
+}
+
+} // namespace
+
+std::string describe(const Event& event) {
+    std::string text = typeName(event.type());
+    if (event.type() == EventType::systemDefined) {
+        text += " subtype " + std::to_string(event.subtype());
+    }
+    if (event.type() == EventType::keyDown || event.type() == EventType::keyUp) {
+        // Function keys such as Clear lie in the private use area: show the
+        // code so that a reader can tell them apart.
+        text += ' ' + quoted(utf8FromUtf16(event.characters()));
+        if (!event.characters().empty() && event.characters()[0] >= 0xE000 &&
+            event.characters()[0] <= 0xF8FF) {
+            text += " (" + std::to_string(event.characters()[0]) + ")";
+        }
+        char flags[32];
+        std::snprintf(flags, sizeof flags, " modifiers 0x%X", event.modifierFlags());
+        text += flags;
+        if (event.isARepeat()) text += " repeat";
+    }
+    text += " window ";
+    text += event.window() ? event.window()->title() : "none";
+    return text;
+}
 
 Backend::Backend() = default;
 
@@ -16,9 +90,42 @@ Backend::~Backend() {
     if (previous != this) setBackend(previous);
 }
 
+// The desktop's hooks.
+
+void Backend::willActivate(bool flag) {
+    journal_.add(std::string("activateIgnoringOtherApps ") + (flag ? "1" : "0"));
+}
+
+void Backend::eventDelivered(const Event& event) {
+    journal_.add("event " + describe(event));
+    delivered_.push_back(event);
+}
+
+void Backend::eventDispatched(const Event& event) {
+    journal_.add("defaultDispatch " + describe(event));
+    dispatched_.push_back(event);
+}
+
+void Backend::showWindow(platform::Window& window, bool appearing) {
+    journal_.add(window.title() + " makeKeyAndOrderFront");
+    if (auto* own = dynamic_cast<Window*>(&window); own && appearing) own->didAppear();
+}
+
+void Backend::revealWindows(const std::vector<platform::Window*>& frontToBack) {
+    for (platform::Window* window : frontToBack) {
+        if (auto* own = dynamic_cast<Window*>(window)) own->didAppear();
+    }
+}
+
+void Backend::closeWindow(platform::Window& window) {
+    journal_.add(window.title() + " performClose");
+}
+
+// The interface and the services.
+
 const platform::Interface& Backend::loadInterface(ActionTarget& target, void* windowDelegate) {
     if (!objects_) {
-        objects_ = buildInterface(desktop_, canvas_, journal_,
+        objects_ = buildInterface(application(), canvas_, journal_,
                                   [this](std::string_view name) { return imageNamed(name); });
     }
     target_ = &target;
@@ -62,13 +169,16 @@ void Backend::log(std::string_view message) {
 void Backend::forgetRecordings() {
     journal_.clear();
     logLines_.clear();
-    application_.forgetEvents();
+    delivered_.clear();
+    dispatched_.clear();
     statusBar_.forgetRemovedItems();
     hotKeys_.forgetPast();
 }
 
+// Standing in for the user and the desktop.
+
 void Backend::sendEvent(Event& event) {
-    application_.deliver(event);
+    application().deliver(event);
 }
 
 void Backend::pressKey(std::u16string characters, std::uint32_t modifierFlags, bool isARepeat,
@@ -110,6 +220,16 @@ bool Backend::pressHotKey() {
     return pressHotKey(current.back()->keyCode, current.back()->modifiers);
 }
 
+void Backend::activate() {
+    journal_.add("desktop activates the program");
+    application().desktopDidActivate();
+}
+
+void Backend::deactivate() {
+    journal_.add("desktop gives the focus to another program");
+    application().desktopDidDeactivate();
+}
+
 void Backend::tick() {
     journal_.add("tick");
     timers_.tick();
@@ -136,7 +256,7 @@ bool Backend::chooseItemAtIndex(std::string_view popUp, int index) {
     if (!objects_) return false;
     auto* list = dynamic_cast<PopUpButton*>(objects_->viewNamed(popUp));
     if (!list || index < 0 || index >= list->numberOfItems()) return false;
-    list->selectItemAtIndex(index);
+    list->choose(index);
     trigger(popUp); // a list without an action only changes its selection
     return true;
 }
@@ -149,9 +269,9 @@ bool Backend::chooseItemWithTitle(std::string_view popUp, const std::string& tit
 
 bool Backend::chooseMenuItem(const std::string& title) {
     if (!objects_ || !target_) return false;
-    const int index = objects_->menu.indexOfItemWithTitle(title);
+    const int index = objects_->menu->indexOfItemWithTitle(title);
     if (index < 0) return false;
-    MenuItem& item = objects_->menu.itemAtIndex(index);
+    MenuItem& item = objects_->menu->itemAtIndex(index);
     performAction(item.action, &item, "menu item " + quoted(title));
     return true;
 }

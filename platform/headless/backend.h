@@ -1,6 +1,9 @@
 // The headless backend: the whole platform in memory, deterministic, for
 // tests and for the --script runner. It records what a test needs to see and
-// lets a test stand in for the user and the rest of the desktop.
+// lets a test stand in for the user and the rest of the desktop. The
+// desktop's rules (activity, window order, key window, hiding) are the shared
+// ones of platform/; this backend carries out their hooks at once and writes
+// them down.
 //
 //     platform::headless::Backend backend;
 //     platform::BackendScope scope(backend);
@@ -11,9 +14,10 @@
 //
 // Where things are recorded: the views (texts, colours, frames, display
 // counts) through interfaceObjects(); the status bar, clipboard, defaults,
-// hot keys, timers, canvas (strokes of the last drawing) and application
-// (activity, hidden, terminated, events) through their accessors; beeps and
-// log lines here; and the order of all calls in journal().
+// hot keys, timers and canvas (strokes of the last drawing) through their
+// accessors; activity, hiding, the windows on screen and termination in
+// application(); events, beeps and log lines here; and the order of all
+// calls in journal().
 #pragma once
 
 #include <cstdint>
@@ -26,44 +30,76 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless/application.h"
-#include "platform/headless/canvas.h"
-#include "platform/headless/defaults.h"
-#include "platform/headless/hot_keys.h"
-#include "platform/headless/interface.h"
-#include "platform/headless/journal.h"
-#include "platform/headless/pasteboard.h"
-#include "platform/headless/status_bar.h"
-#include "platform/headless/timers.h"
-#include "platform/headless/window.h"
-#include "platform/notification_center.h"
+#include "platform/event.h"
+#include "platform/headless/services.h"
+#include "platform/headless/views.h"
 
 namespace platform::headless {
+
+// The journal: one line per call that changes the simulated desktop (status
+// items, windows, activity, hot keys, clipboard, defaults, images, beeps, log
+// lines) and per event delivered, in the order they happened. Tests read it
+// to check the order of calls across objects. Texts and colours of fields
+// are state, read from the views, not journal lines.
+class Journal {
+  public:
+    void add(std::string line) { lines_.push_back(std::move(line)); }
+    const std::vector<std::string>& lines() const { return lines_; }
+    void clear() { lines_.clear(); }
+
+  private:
+    std::vector<std::string> lines_;
+};
+
+// Text between double quotes with control characters, '"' and '\' escaped
+// (\n, \r, \t, \", \\, \xNN), so that every journal entry is one line.
+std::string quoted(std::string_view text);
+// "keyDown \"a\" modifiers 0x100000 repeat window Tape", "leftMouseDown window none".
+std::string describe(const Event& event);
 
 class Backend final : public platform::Backend {
   public:
     Backend();
     ~Backend() override;
-    Backend(const Backend&) = delete;
-    Backend& operator=(const Backend&) = delete;
 
-    // platform::Backend
-    Application& application() override { return application_; }
+    // --- platform::Backend: the simulated desktop obeys at once ---------------
+
+    // Nothing to wait for: events come from the injecting test or script.
+    int runEventLoop() override { return 0; }
+    void stopEventLoop() override { journal_.add("terminate"); }
+    void willActivate(bool flag) override;
+    bool focusProgram(platform::Window*) override { return true; }
+    void passFocus(platform::Window*) override {}
+    void giveFocusBack() override { journal_.add("hide"); }
+    void eventDelivered(const Event& event) override;
+    void eventDispatched(const Event& event) override;
+
+    // A window coming on screen draws its views, as on a desktop.
+    void showWindow(platform::Window& window, bool appearing) override;
+    void hideWindow(platform::Window&) override {}
+    void revealWindows(const std::vector<platform::Window*>& frontToBack) override;
+    void closeWindow(platform::Window& window) override;
+    // The keyboard never follows a closed window here.
+    bool windowHasFocus(const platform::Window&) const override { return false; }
+
     const platform::Interface& loadInterface(ActionTarget& target, void* windowDelegate) override;
+
     StatusBar& systemStatusBar() override { return statusBar_; }
     Pasteboard& generalPasteboard() override { return pasteboard_; }
     UserDefaults& standardUserDefaults() override { return defaults_; }
-    NotificationCenter& defaultCenter() override { return center_; }
     HotKeys& hotKeyService() override { return hotKeys_; }
     platform::Timer* scheduledTimer(double interval, std::function<void()> function) override;
+
+    void strokePath(const BezierPath& path) override { canvas_.stroke(path); }
     // Any name is an image: the backend makes one and records the name.
     Image* imageNamed(std::string_view name) override;
+
     void beep() override;
     // Records the message and passes it to the log echo, if any.
     void log(std::string_view message) override;
-    void strokePath(const BezierPath& path) override { canvas_.stroke(path); }
 
-    // Recordings.
+    // --- recordings -----------------------------------------------------------
+
     int beepCount() const { return beeps_; }
     // Messages passed to log(), as given.
     const std::vector<std::string>& logLines() const { return logLines_; }
@@ -74,20 +110,23 @@ class Backend final : public platform::Backend {
     Journal& journal() { return journal_; }
     Canvas& canvas() { return canvas_; }
     Timers& timers() { return timers_; }
-    Desktop& desktop() { return desktop_; }
+    // Every event delivered, and those given to the default dispatch.
+    const std::vector<Event>& deliveredEvents() const { return delivered_; }
+    const std::vector<Event>& defaultDispatchedEvents() const { return dispatched_; }
     // Null until loadInterface.
     InterfaceObjects* interfaceObjects() { return objects_.get(); }
-    // Drops the journal, the log lines, the delivered events and hot-key
-    // calls, and destroys the removed status items and the hot-key
-    // registrations no longer in force (pointers to them dangle afterwards);
-    // the desktop and the program stay as they are. The recordings grow with
-    // every event: a long session (a soak run, a fuzzer) forgets them from
-    // time to time so that they neither stand for the program's own memory
-    // nor slow every look at the status bar or the hot keys down.
+    // Drops the journal, the log lines, the events and hot-key calls, and
+    // destroys the removed status items and the hot-key registrations no
+    // longer in force (pointers to them dangle afterwards); the desktop and
+    // the program stay as they are. The recordings grow with every event: a
+    // long session (a soak run, a fuzzer) forgets them from time to time so
+    // that they neither stand for the program's own memory nor slow every
+    // look at the status bar or the hot keys down.
     void forgetRecordings();
 
-    // Standing in for the user and the desktop. Events go through the
-    // application's event sink (Application::deliver).
+    // --- standing in for the user and the desktop -------------------------
+
+    // Events go through the application's event sink (Application::deliver).
     void sendEvent(Event& event);
     // A key press; window null for one that belongs to no window (typed at
     // the status item).
@@ -105,8 +144,8 @@ class Backend final : public platform::Backend {
     // A press of the newest registered combination; false when none is.
     bool pressHotKey();
     // The desktop gives the program the focus, or gives it to another one.
-    void activate() { application_.activate(); }
-    void deactivate() { application_.deactivate(); }
+    void activate();
+    void deactivate();
     // One interval passes for every timer.
     void tick();
 
@@ -114,8 +153,8 @@ class Backend final : public platform::Backend {
     // action to the target given to loadInterface. Each answers false, doing
     // nothing, when there is no such control, item or entry, or no interface.
     bool trigger(std::string_view control);
-    // Selects the entry of a pop-up list (by outlet name), then sends the
-    // list's action if it has one.
+    // The user chooses the entry of a pop-up list (by outlet name): it is
+    // selected, then the list sends its action if it has one.
     bool chooseItemAtIndex(std::string_view popUp, int index);
     bool chooseItemWithTitle(std::string_view popUp, const std::string& title);
     bool chooseMenuItem(const std::string& title);
@@ -124,9 +163,6 @@ class Backend final : public platform::Backend {
     void performAction(Action action, void* sender, const std::string& senderName);
 
     Journal journal_;
-    NotificationCenter center_;
-    Desktop desktop_{journal_};
-    Application application_{desktop_, center_, journal_};
     StatusBar statusBar_{journal_};
     Pasteboard pasteboard_{journal_};
     UserDefaults defaults_{journal_};
@@ -137,6 +173,8 @@ class Backend final : public platform::Backend {
     int beeps_ = 0;
     std::vector<std::string> logLines_;
     std::function<void(std::string_view)> logEcho_;
+    std::vector<Event> delivered_;
+    std::vector<Event> dispatched_;
     std::unique_ptr<InterfaceObjects> objects_;
     ActionTarget* target_ = nullptr;
 };

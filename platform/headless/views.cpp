@@ -1,12 +1,16 @@
 #include "platform/headless/views.h"
 
 #include <algorithm>
+#include <string>
+#include <type_traits>
+#include <utility>
 
-#include "platform/headless/canvas.h"
-#include "platform/headless/journal.h"
+#include "platform/headless/backend.h"
 #include "platform/text.h"
 
 namespace platform::headless {
+
+// Views.
 
 void ViewRecord::placeInWindow(Window* window) {
     window_ = window;
@@ -58,30 +62,6 @@ void TextView::moveDown() {
     insertion_ = std::min(next + column, nextEnd);
 }
 
-void PopUpButton::removeAllItems() {
-    items_.clear();
-    selected_ = -1;
-}
-
-void PopUpButton::addItemWithTitle(const std::string& title) {
-    items_.push_back(title);
-    if (items_.size() == 1) selected_ = 0;
-}
-
-std::string PopUpButton::itemTitleAtIndex(int index) const {
-    if (index < 0 || index >= numberOfItems()) return {};
-    return items_[static_cast<std::size_t>(index)];
-}
-
-void PopUpButton::selectItemAtIndex(int index) {
-    selected_ = (index >= 0 && index < numberOfItems()) ? index : -1;
-}
-
-int PopUpButton::indexOfItemWithTitle(const std::string& title) const {
-    const auto found = std::find(items_.begin(), items_.end(), title);
-    return found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
-}
-
 void ImageView::setImage(Image* image) {
     image_ = image;
     ++setImages_;
@@ -97,6 +77,172 @@ void CustomView::draw() {
     canvas_.begin(name_);
     if (handler_) handler_(Rect{0, 0, frame_.width, frame_.height});
     canvas_.end();
+}
+
+// Drawing.
+
+void Canvas::begin(const std::string& viewName) {
+    drawing_ = true;
+    view_ = viewName;
+    current_.clear();
+}
+
+void Canvas::end() {
+    drawing_ = false;
+    last_ = std::move(current_);
+    current_.clear();
+    lastView_ = view_;
+    ++draws_;
+}
+
+void Canvas::stroke(const BezierPath& path) {
+    if (drawing_) {
+        current_.push_back(path);
+    } else {
+        ++stray_;
+    }
+}
+
+// Windows.
+
+void Window::didAppear() {
+    for (ViewRecord* view : views_) view->windowDidAppear();
+}
+
+// The interface.
+
+namespace {
+
+// Calls visit(name, view) for every outlet that is a view (not the windows
+// and the menu).
+template <class Visit> void forEachOutletView(const InterfaceObjects& objects, Visit visit) {
+    platform::forEachOutlet(objects, [&](std::string_view name, auto* control) {
+        using Control = std::remove_pointer_t<decltype(control)>;
+        if constexpr (std::is_base_of_v<ViewRecord, Control>) visit(name, *control);
+    });
+}
+
+class Builder {
+  public:
+    Builder(InterfaceObjects& objects, platform::Application& application)
+        : objects_(objects), application_(application) {}
+
+    // A view inside parent; parent null: in no view.
+    template <class T, class... Args> T* make(ViewRecord* parent, Args&&... args) {
+        auto view = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = view.get();
+        objects_.views.push_back(std::move(view));
+        if (parent) parent->addSubview(*raw);
+        return raw;
+    }
+
+    // A window and the view that holds its controls.
+    Window* window(const WindowDescription& description, Rect content) {
+        auto window = std::make_unique<Window>(application_, std::string(description.title));
+        Window* raw = window.get();
+        objects_.windows.push_back(std::move(window));
+        View* contentView = make<View>(nullptr, content);
+        contentView->setName(std::string(description.title) + " content");
+        contentView->placeInWindow(raw);
+        raw->setContentView(*contentView);
+        return raw;
+    }
+
+    Button* button(Window* window, std::string_view name, Rect frame) {
+        std::string title;
+        for (const Connection& connection : kConnections) {
+            if (connection.control == name) title = std::string(connection.title);
+        }
+        Button* button = make<Button>(window->contentView(), frame, std::move(title));
+        button->setName(std::string(name));
+        return button;
+    }
+
+  private:
+    InterfaceObjects& objects_;
+    platform::Application& application_;
+};
+
+} // namespace
+
+std::array<ViewRecord*, 6> InterfaceObjects::extraControls() const {
+    return {smallIcon, moveLeftButton, moveRightButton, convertButton, applyButton, boundsButton};
+}
+
+ViewRecord* InterfaceObjects::viewNamed(std::string_view name) const {
+    ViewRecord* found = nullptr;
+    forEachOutletView(*this, [&](std::string_view outlet, ViewRecord& view) {
+        if (!found && outlet == name) found = &view;
+    });
+    for (ViewRecord* extra : extraControls()) {
+        if (!found && extra && extra->name() == name) found = extra;
+    }
+    for (const auto& window : windows) {
+        if (!found && window->contentView()->name() == name) found = window->contentView();
+    }
+    return found;
+}
+
+std::unique_ptr<InterfaceObjects>
+buildInterface(platform::Application& application, Canvas& canvas, Journal& journal,
+               const std::function<Image*(std::string_view)>& image) {
+    auto objects = std::make_unique<InterfaceObjects>();
+    InterfaceObjects& o = *objects;
+    Builder build(o, application);
+
+    // Status item views: in no window.
+    o.calcView = build.make<View>(nullptr, Rect{0, 0, kCalcViewWidth, 22});
+    o.stack1 = build.make<TextField>(o.calcView, Rect{0, 11, 120, 11});
+    o.stack1->setStringValue(std::string(kInitialStack1));
+    o.stack1->setTextColor(kInitialStack1Color);
+    o.stack2 = build.make<TextField>(o.calcView, Rect{0, 0, 120, 11});
+    o.stack2->setStringValue(std::string(kInitialStack2));
+    o.stack2->setTextColor(kInitialStack2Color);
+    o.trigIcon = build.make<ImageView>(o.calcView, Rect{124, 4, 14, 14}, journal);
+    o.activeIcon = build.make<ImageView>(o.calcView, Rect{142, 4, 14, 14}, journal);
+    o.smallView = build.make<View>(nullptr, Rect{0, 0, 22, 22});
+    o.smallIcon =
+        build.make<ImageView>(o.smallView, Rect{3, 3, 16, 16}, journal, image("tallywick.png"));
+    o.smallIcon->setName("smallIcon");
+    o.menuOwner = makeMenu();
+    o.menu = &o.menuOwner;
+
+    o.prefsWindow = build.window(kPrefsWindow, Rect{0, 0, 240, 100});
+    View* content = o.prefsWindow->contentView();
+    o.hotKeyPopUp = build.make<PopUpButton>(content, Rect{20, 60, 200, 26});
+    for (std::string_view title : kHotKeyTitles)
+        o.hotKeyPopUp->addItemWithTitle(std::string(title));
+    o.moveLeftButton = build.button(o.prefsWindow, "moveLeftButton", Rect{20, 20, 90, 30});
+    o.moveRightButton = build.button(o.prefsWindow, "moveRightButton", Rect{130, 20, 90, 30});
+
+    o.unitWindow = build.window(kUnitWindow, Rect{0, 0, 240, 145});
+    content = o.unitWindow->contentView();
+    o.unitPopUp = build.make<PopUpButton>(content, Rect{20, 110, 200, 26});
+    o.unitFrom = build.make<PopUpButton>(content, Rect{20, 75, 200, 26});
+    o.unitTo = build.make<PopUpButton>(content, Rect{20, 40, 200, 26});
+    o.convertButton = build.button(o.unitWindow, "convertButton", Rect{20, 5, 100, 30});
+
+    o.boundsWindow = build.window(kBoundsWindow, Rect{0, 0, 250, 140});
+    content = o.boundsWindow->contentView();
+    o.xMin = build.make<TextField>(content, Rect{20, 110, 100, 22});
+    o.xMax = build.make<TextField>(content, Rect{130, 110, 100, 22});
+    o.yMin = build.make<TextField>(content, Rect{20, 80, 100, 22});
+    o.yMax = build.make<TextField>(content, Rect{130, 80, 100, 22});
+    o.applyButton = build.button(o.boundsWindow, "applyButton", Rect{20, 40, 100, 30});
+
+    o.graphWindow = build.window(kGraphWindow, Rect{0, 0, 240, 220});
+    o.graphView =
+        build.make<CustomView>(o.graphWindow->contentView(), Rect{0, 40, 240, 180}, canvas);
+    o.boundsButton = build.button(o.graphWindow, "boundsButton", Rect{0, 5, 100, 30});
+
+    o.tapeWindow = build.window(kTapeWindow, Rect{0, 0, 300, 200});
+    o.tapeField = build.make<TextView>(o.tapeWindow->contentView(), Rect{0, 0, 300, 200});
+
+    // The outlets carry the names of the list.
+    forEachOutletView(
+        o, [](std::string_view name, ViewRecord& view) { view.setName(std::string(name)); });
+    o.outlets = platform::outletsOf(o);
+    return objects;
 }
 
 } // namespace platform::headless

@@ -1,31 +1,96 @@
 #include "platform/qt/backend.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QWidget>
 #include <QWindow>
 #include <unistd.h>
 
-#include "platform/qt/x11.h"
+#include "platform/event.h"
+#include "platform/qt/keys.h"
+#include "platform/text.h"
+
+// Q_INIT_RESOURCE must be used outside any namespace. The resource object
+// sits in a static library, whose initialiser the linker would drop unless
+// something refers to it.
+static void initTallywickResources() {
+    Q_INIT_RESOURCE(tallywick_qt);
+}
 
 namespace platform::qt {
+
+namespace {
+
+Window& qtWindow(platform::Window& window) {
+    return static_cast<Window&>(window); // the only windows this backend makes
+}
+
+bool isOwnWindow(x11::WindowId id) {
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [id](const QWidget* widget) {
+        return widget->internalWinId() && x11::WindowId(widget->internalWinId()) == id;
+    });
+}
+
+int milliseconds(double seconds) {
+    if (!(seconds >= 0.001)) return 1; // also NaN
+    const double ms = std::round(seconds * 1000);
+    return ms >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                         : int(ms);
+}
+
+// The resource of that file name, or null when there is none.
+std::unique_ptr<Image> loadImage(std::string_view name) {
+    // Only plain file names: no way up or into other resource folders.
+    if (name.empty() || name.find('/') != std::string_view::npos) return nullptr;
+    const QString path =
+        QStringLiteral(":/images/") + QString::fromUtf8(name.data(), qsizetype(name.size()));
+    if (!QFile::exists(path)) return nullptr;
+    QPixmap pixmap(path);
+    if (pixmap.isNull()) return nullptr;
+    return std::make_unique<Image>(std::string(name), std::move(pixmap));
+}
+
+} // namespace
 
 bool prepareDisplay() {
     return x11::prepareDisplay();
 }
 
+// Backend
+
 Backend::Backend() {
-    initImageResources();
-    windows_.setTopMargin(kStripHeight);
+    initTallywickResources();
     if (qApp) {
         qApp->installEventFilter(&filter_);
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/tallywick.png")));
         // The program lives in its status strip; closing the last window must
         // not end it.
         QApplication::setQuitOnLastWindowClosed(false);
+        // Activity follows Qt's application state: the keyboard focus is in
+        // one of the program's windows, the status strips included.
+        QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &context_,
+                         [this](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive) {
+                                 application().desktopDidActivate();
+                             } else {
+                                 application().desktopDidDeactivate();
+                             }
+                         });
     }
 }
 
@@ -36,12 +101,85 @@ Backend::~Backend() {
     if (previous != this) setBackend(previous);
 }
 
+// Backend: the event loop and the keyboard
+
+int Backend::runEventLoop() {
+    return QCoreApplication::exec();
+}
+
+void Backend::stopEventLoop() {
+    QCoreApplication::exit(0); // does nothing before the loop runs: run() checks first
+}
+
+void Backend::willActivate(bool) {
+    const x11::WindowId current = x11::activeWindow();
+    if (current && !isOwnWindow(current)) previousFocus_ = current;
+}
+
+bool Backend::focusProgram(platform::Window* keyWindow) {
+    QWidget* target = keyWindow ? &qtWindow(*keyWindow).widget() : statusBar_.focusStrip();
+    if (target) {
+        target->raise();
+        target->activateWindow();
+    }
+    // Already holding the focus (say, after hide() kept it), Qt reports no
+    // change of state.
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+void Backend::passFocus(platform::Window* window) {
+    QWidget* target = window ? &qtWindow(*window).widget() : statusBar_.focusStrip();
+    if (target) target->activateWindow();
+}
+
+void Backend::giveFocusBack() {
+    // Without a known owner, to what lies under the pointer.
+    const bool known = previousFocus_ != 0 && !isOwnWindow(previousFocus_);
+    x11::activate(known ? previousFocus_ : 0);
+    previousFocus_ = 0;
+}
+
+// Backend: windows
+
+void Backend::showWindow(platform::Window& window, bool) {
+    Window& shown = qtWindow(window);
+    placement_.placeFirstTime(shown);
+    QWidget& widget = shown.widget();
+    widget.show();
+    widget.raise();
+    widget.activateWindow();
+}
+
+void Backend::hideWindow(platform::Window& window) {
+    qtWindow(window).widget().hide();
+}
+
+void Backend::revealWindows(const std::vector<platform::Window*>& frontToBack) {
+    // Back to front, so that the front window ends on top.
+    for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) {
+        QWidget& widget = qtWindow(**it).widget();
+        widget.show();
+        widget.raise();
+    }
+}
+
+void Backend::closeWindow(platform::Window& window) {
+    qtWindow(window).widget().close();
+}
+
+bool Backend::windowHasFocus(const platform::Window& window) const {
+    return static_cast<const Window&>(window).widget().isActiveWindow();
+}
+
+// Backend: interface, services, feedback
+
 const platform::Interface& Backend::loadInterface(ActionTarget& target, void* windowDelegate) {
     if (!objects_) {
-        objects_ = buildInterface(windows_, drawing_,
+        objects_ = buildInterface(application(), drawing_,
                                   [this](std::string_view name) { return imageNamed(name); });
         connectControls(*objects_,
                         [this](Action action, void* sender) { perform(action, sender); });
+        outlets_ = outletsOf(*objects_);
     }
     target_ = &target;
     const std::pair<Window*, WindowDescription> windows[] = {
@@ -52,7 +190,7 @@ const platform::Interface& Backend::loadInterface(ActionTarget& target, void* wi
     for (const auto& [window, description] : windows) {
         window->setDelegate(description.controllerIsDelegate ? windowDelegate : nullptr);
     }
-    return objects_->outlets;
+    return outlets_;
 }
 
 platform::Timer* Backend::scheduledTimer(double interval, std::function<void()> function) {
@@ -60,7 +198,7 @@ platform::Timer* Backend::scheduledTimer(double interval, std::function<void()> 
     return timers_.back().get();
 }
 
-Image* Backend::imageNamed(std::string_view name) {
+platform::Image* Backend::imageNamed(std::string_view name) {
     auto found = images_.find(name);
     if (found == images_.end()) {
         std::unique_ptr<Image> image = loadImage(name);
@@ -84,9 +222,13 @@ void Backend::log(std::string_view message) {
     std::fflush(stderr);
 }
 
-std::optional<platform::Window*> Backend::classify(const QWindow* window) const {
-    if (Window* ours = windows_.windowWithHandle(window)) return ours;
-    if (statusBar_.isStrip(window)) return nullptr;
+std::optional<platform::Window*> Backend::classify(const QWindow* handle) const {
+    if (handle && objects_) {
+        for (const auto& window : objects_->windows) {
+            if (window->widget().windowHandle() == handle) return window.get();
+        }
+    }
+    if (statusBar_.isStrip(handle)) return nullptr;
     return std::nullopt;
 }
 
@@ -96,7 +238,81 @@ void Backend::perform(Action action, void* sender) {
 
 void Backend::deliverHotKey() {
     Event event = Event::hotKeyPressed();
-    application_.deliver(event, nullptr);
+    application().deliver(event);
+}
+
+// EventFilter
+
+bool EventFilter::eventFilter(QObject* receiver, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+    const auto* window = qobject_cast<const QWindow*>(receiver);
+    if (!window) return false; // the same press on its way to a widget
+    const std::optional<platform::Window*> ours = classify_(window);
+    if (!ours) return false;
+
+    if (type == QEvent::KeyPress) {
+        const std::optional<KeyPress> key = translateKey(*static_cast<QKeyEvent*>(event));
+        if (!key) return false; // a modifier alone: nothing for the program
+        Event press = Event::keyDown(key->characters, key->modifierFlags, key->isARepeat, *ours);
+        press.setNative(event);
+        return !application_.deliver(press);
+    }
+    if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+    Event click = Event::leftMouseDown(*ours);
+    click.setNative(event);
+    return !application_.deliver(click);
+}
+
+// Timer
+
+Timer::Timer(double interval, std::function<void()> function)
+    : interval_(interval), function_(std::move(function)) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(milliseconds(interval));
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { fire(); });
+    timer_.start();
+}
+
+void Timer::fire() {
+    if (!valid_) return;
+    if (function_) function_();
+}
+
+void Timer::invalidate() {
+    valid_ = false;
+    timer_.stop();
+}
+
+// Pasteboard
+
+long Pasteboard::declareTypes(const std::vector<std::string>& types, void*) {
+    types_ = types;
+    data_.clear();
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
+    return ++changeCount_;
+}
+
+bool Pasteboard::setData(std::string_view bytes, std::string_view type) {
+    if (std::find(types_.begin(), types_.end(), type) == types_.end()) return false;
+    data_[std::string(type)] = std::string(bytes);
+    publish();
+    return true;
+}
+
+void Pasteboard::publish() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return;
+    auto* mime = new QMimeData; // the clipboard takes it
+    for (const auto& [type, bytes] : data_) {
+        if (type == kStringPboardType) {
+            mime->setText(QString::fromStdString(stringWithMacRoman(bytes)));
+        } else {
+            mime->setData(QString::fromStdString(type),
+                          QByteArray(bytes.data(), qsizetype(bytes.size())));
+        }
+    }
+    clipboard->setMimeData(mime);
 }
 
 } // namespace platform::qt

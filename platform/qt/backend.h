@@ -1,6 +1,10 @@
 // The Qt 6 backend: the desktop program's platform, on Qt Widgets with X11
 // for what Qt does not offer (the global hot key, task-bar hints, handing the
-// focus back).
+// focus back). The desktop's rules are the shared layer's (platform/
+// backend.h); this file carries out its hooks with Qt and reports what Qt
+// saw: key presses and left clicks in the program's windows and strips (the
+// event filter), the keyboard coming and going (Qt's application state), a
+// press of the hot key.
 //
 // A QApplication must exist before the backend and outlive it. Start-up of
 // the desktop program:
@@ -14,32 +18,34 @@
 //     program.start();
 //     return platform::application().run();
 //
-// By concern: application.h (activity, hide, events, run), event_filter.h and
-// keys.h (Qt events as the program's), interface.h (views and windows;
-// views.h, window.h), status_bar.h (the strips), pasteboard.h, defaults.h,
-// timers.h, hot_keys.h and x11.h, drawing.h, images.h.
+// Here too: the timers, the clipboard and the image resources. Elsewhere:
+// keys.h (Qt key presses as the program's), interface.h (views and windows;
+// views.h, windows.h), status_bar.h (the strips), defaults.h, hot_keys.h and
+// x11.h.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <QObject>
+#include <QTimer>
+
 #include "platform/backend.h"
-#include "platform/notification_center.h"
-#include "platform/qt/application.h"
 #include "platform/qt/defaults.h"
-#include "platform/qt/drawing.h"
-#include "platform/qt/event_filter.h"
 #include "platform/qt/hot_keys.h"
-#include "platform/qt/images.h"
 #include "platform/qt/interface.h"
-#include "platform/qt/pasteboard.h"
 #include "platform/qt/status_bar.h"
-#include "platform/qt/timers.h"
-#include "platform/qt/window.h"
+#include "platform/qt/views.h"
+#include "platform/qt/windows.h"
+#include "platform/qt/x11.h"
+#include "platform/services.h"
+
+class QWindow;
 
 namespace platform::qt {
 
@@ -48,52 +54,142 @@ namespace platform::qt {
 // it finds no display.
 bool prepareDisplay();
 
+// A repeating timer on Qt's event loop, precise to the millisecond (a coarse
+// Qt timer drifts by up to 5 %).
+class Timer final : public platform::Timer {
+  public:
+    // interval in seconds; below a millisecond (or not a number) the timer
+    // runs every millisecond.
+    Timer(double interval, std::function<void()> function);
+
+    void fire() override;
+    void invalidate() override;
+    bool isValid() const override { return valid_; }
+    double timeInterval() const override { return interval_; }
+
+    const QTimer& qtTimer() const { return timer_; }
+
+  private:
+    double interval_;
+    std::function<void()> function_;
+    bool valid_ = true;
+    QTimer timer_;
+};
+
+// The clipboard. The program's plain text is Mac OS Roman bytes; the
+// desktop's clipboard gets it as Unicode text. Other declared types go on the
+// clipboard as data of that MIME type, byte for byte.
+class Pasteboard final : public platform::Pasteboard {
+  public:
+    long declareTypes(const std::vector<std::string>& types, void* owner) override;
+    bool setData(std::string_view bytes, std::string_view type) override;
+
+  private:
+    void publish();
+
+    std::vector<std::string> types_;
+    std::map<std::string, std::string, std::less<>> data_;
+    long changeCount_ = 0;
+};
+
+// The application-wide event filter: Qt's key presses and left mouse presses
+// in the program's windows and status strips become the layer's events
+// (keys.h), delivered to the application; Qt goes on with one only when the
+// program gives it to the default dispatch.
+//
+// Qt shows a key press to the filter once for the native window that received
+// it, then again for the focus widget and for each parent it propagates to;
+// the filter acts on the first, the native window, so each press reaches the
+// program once. Events of other windows (menus, pop-up lists) pass untouched.
+class EventFilter final : public QObject {
+  public:
+    // The program's window of a native window: the Window, null for a
+    // status strip, nothing for a window that is not the program's.
+    using Classify = std::function<std::optional<platform::Window*>(const QWindow*)>;
+
+    EventFilter(platform::Application& application, Classify classify)
+        : application_(application), classify_(std::move(classify)) {}
+
+    bool eventFilter(QObject* receiver, QEvent* event) override;
+
+  private:
+    platform::Application& application_;
+    Classify classify_;
+};
+
 class Backend final : public platform::Backend {
   public:
     Backend();
     ~Backend() override;
-    Backend(const Backend&) = delete;
-    Backend& operator=(const Backend&) = delete;
 
-    // platform::Backend
-    Application& application() override { return application_; }
+    // --- application: the event loop and the keyboard --------------------
+
+    // QCoreApplication::exec and exit(0).
+    int runEventLoop() override;
+    void stopEventLoop() override;
+    // Notes the other program's window that has the keyboard, to give it back
+    // on hide.
+    void willActivate(bool flag) override;
+    // Raises and activates the key window's widget, else the focus strip;
+    // true when Qt already reports the program active.
+    bool focusProgram(platform::Window* keyWindow) override;
+    void passFocus(platform::Window* window) override;
+    // To the program noted by willActivate, else to the window under the
+    // pointer.
+    void giveFocusBack() override;
+    void eventDelivered(const Event&) override {}
+    void eventDispatched(const Event&) override {}
+
+    // --- windows --------------------------------------------------------------
+
+    // Places the window on its first showing, then shows, raises and
+    // activates it.
+    void showWindow(platform::Window& window, bool appearing) override;
+    void hideWindow(platform::Window& window) override;
+    void revealWindows(const std::vector<platform::Window*>& frontToBack) override;
+    // As the close button: the widget's closeEvent reports didClose.
+    void closeWindow(platform::Window& window) override;
+    bool windowHasFocus(const platform::Window& window) const override;
+
+    // --- interface, services, drawing, feedback ------------------------------
+
     const platform::Interface& loadInterface(ActionTarget& target, void* windowDelegate) override;
     StatusBar& systemStatusBar() override { return statusBar_; }
     Pasteboard& generalPasteboard() override { return pasteboard_; }
     UserDefaults& standardUserDefaults() override { return defaults_; }
-    NotificationCenter& defaultCenter() override { return center_; }
     HotKeys& hotKeyService() override { return hotKeys_; }
     platform::Timer* scheduledTimer(double interval, std::function<void()> function) override;
-    Image* imageNamed(std::string_view name) override;
+    void strokePath(const BezierPath& path) override { drawing_.stroke(path); }
+    // The compiled-in resource of that plain file name (tallywick_qt.qrc).
+    platform::Image* imageNamed(std::string_view name) override;
     // QApplication::beep.
     void beep() override;
     // On standard error: date, time, "tallywick[pid]", the message, and a
     // line end unless the message has its own.
     void log(std::string_view message) override;
-    void strokePath(const BezierPath& path) override { drawing_.stroke(path); }
 
     // Null until loadInterface.
     InterfaceObjects* interfaceObjects() const { return objects_.get(); }
-    WindowList& windows() { return windows_; }
 
   private:
-    std::optional<platform::Window*> classify(const QWindow* window) const;
+    std::optional<platform::Window*> classify(const QWindow* handle) const;
     void perform(Action action, void* sender);
     void deliverHotKey();
 
-    NotificationCenter center_;
-    WindowList windows_;
     StatusBar statusBar_{[this](Action action, void* sender) { perform(action, sender); }};
-    Application application_{center_, windows_, statusBar_};
     Pasteboard pasteboard_;
     UserDefaults defaults_;
     HotKeys hotKeys_{[this] { deliverHotKey(); }};
     Drawing drawing_;
+    WindowPlacement placement_{kStripHeight};
     std::vector<std::unique_ptr<Timer>> timers_;
     std::map<std::string, std::unique_ptr<Image>, std::less<>> images_;
     std::unique_ptr<InterfaceObjects> objects_;
+    platform::Interface outlets_;
     ActionTarget* target_ = nullptr;
-    EventFilter filter_{application_, [this](const QWindow* window) { return classify(window); }};
+    x11::WindowId previousFocus_ = 0; // another program's window that had the focus
+    EventFilter filter_{application(), [this](const QWindow* handle) { return classify(handle); }};
+    QObject context_; // ends the application-state connection first
 };
 
 } // namespace platform::qt

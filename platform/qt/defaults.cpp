@@ -1,8 +1,5 @@
 #include "platform/qt/defaults.h"
 
-#include <cmath>
-#include <limits>
-
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTimer>
@@ -14,14 +11,6 @@ namespace {
 
 QString qKey(const std::string& key) {
     return QString::fromStdString(key);
-}
-
-// Toward zero, saturating; NaN gives 0.
-long truncated(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= double(std::numeric_limits<long>::max())) return std::numeric_limits<long>::max();
-    if (value <= double(std::numeric_limits<long>::min())) return std::numeric_limits<long>::min();
-    return static_cast<long>(value);
 }
 
 bool isFloating(const QVariant& value) {
@@ -51,10 +40,10 @@ long UserDefaults::integerForKey(const std::string& key) const {
     bool ok = false;
     if (!isFloating(value)) {
         const qlonglong integer = value.toLongLong(&ok);
-        if (ok) return truncated(double(integer));
+        if (ok) return truncatedToLong(double(integer));
     }
     const double real = value.toDouble(&ok); // a float, or text holding one
-    return ok ? truncated(real) : 0;
+    return ok ? truncatedToLong(real) : 0;
 }
 
 float UserDefaults::floatForKey(const std::string& key) const {

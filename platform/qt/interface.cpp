@@ -1,5 +1,8 @@
 #include "platform/qt/interface.h"
 
+#include <string>
+#include <type_traits>
+
 #include "platform/qt/status_bar.h"
 
 namespace platform::qt {
@@ -18,125 +21,135 @@ QString buttonTitle(std::string_view name) {
     return {};
 }
 
-class Builder {
-  public:
-    explicit Builder(InterfaceObjects& objects) : objects_(objects) {}
-
-    template <class T, class... Args> T* control(std::string_view name, Args&&... args) {
-        T* view = new T(std::forward<Args>(args)...); // owned by its parent widget
-        objects_.controls.emplace_back(std::string(name), view);
-        return view;
+// The widget of an outlet that is a control (a view); null for the others.
+template <class T> QWidget* controlWidget(T* outlet) {
+    if constexpr (std::is_base_of_v<QWidget, T>) {
+        return outlet;
+    } else if constexpr (std::is_base_of_v<platform::View, T>) {
+        return dynamic_cast<QWidget*>(outlet);
+    } else {
+        return nullptr;
     }
+}
 
-    Button* button(std::string_view name, const Rect& frame, QWidget* parent) {
-        return control<Button>(name, frame, buttonTitle(name), parent);
-    }
+// Made with new: each view is owned by its parent widget.
+Button* button(std::string_view name, const Rect& frame, QWidget* parent) {
+    return new Button(frame, buttonTitle(name), parent);
+}
 
-    void label(const Rect& frame, const char* text, QWidget* parent) {
-        new Label(frame, QString::fromUtf8(text), parent);
-    }
+void label(const Rect& frame, const char* text, QWidget* parent) {
+    new Label(frame, QString::fromUtf8(text), parent);
+}
 
-  private:
-    InterfaceObjects& objects_;
-};
-
-void buildStatusViews(InterfaceObjects& o, Builder& build,
+void buildStatusViews(InterfaceObjects& o,
                       const std::function<platform::Image*(std::string_view)>& image) {
     o.calcViewOwner = std::make_unique<ContainerView>(Rect{0, 0, kCalcViewWidth, kStripHeight});
     o.calcView = o.calcViewOwner.get();
     QWidget* calc = o.calcView;
-    o.stack1 = build.control<DisplayLine>("stack1", Rect{0, 15, 142, 15}, kStack1PixelSize, calc);
-    o.stack1->setStringValue(std::string(kInitialStack1));
-    o.stack1->setTextColor(kInitialStack1Color);
-    o.stack2 = build.control<DisplayLine>("stack2", Rect{0, 0, 142, 15}, kStack2PixelSize, calc);
-    o.stack2->setStringValue(std::string(kInitialStack2));
-    o.stack2->setTextColor(kInitialStack2Color);
+    auto* stack1 = new DisplayLine(Rect{0, 15, 142, 15}, kStack1PixelSize, calc);
+    stack1->setStringValue(std::string(kInitialStack1));
+    stack1->setTextColor(kInitialStack1Color);
+    auto* stack2 = new DisplayLine(Rect{0, 0, 142, 15}, kStack2PixelSize, calc);
+    stack2->setStringValue(std::string(kInitialStack2));
+    stack2->setTextColor(kInitialStack2Color);
+    o.stack1 = stack1;
+    o.stack2 = stack2;
     // The icons come last, so that a long line passes under them.
-    o.trigIcon = build.control<ImageWidget>("trigIcon", Rect{145, 15, 14, 14}, calc);
+    o.trigIcon = new ImageView(Rect{145, 15, 14, 14}, calc);
     // Until the first activation the program is inactive: say so at once.
-    o.activeIcon =
-        build.control<ImageWidget>("activeIcon", Rect{145, 1, 14, 14}, calc, image("inactive.png"));
+    o.activeIcon = new ImageView(Rect{145, 1, 14, 14}, calc, image("inactive.png"));
 
     o.smallViewOwner = std::make_unique<ContainerView>(Rect{0, 0, kSmallViewWidth, kStripHeight});
     o.smallView = o.smallViewOwner.get();
-    o.smallIcon = build.control<ImageWidget>("smallIcon", Rect{4, 8, 14, 14}, o.smallView,
-                                             image("inactive.png"));
-    ImageWidget* smallIcon = o.smallIcon;
+    o.smallIcon = new ImageView(Rect{4, 8, 14, 14}, o.smallView, image("inactive.png"));
+    ImageView* smallIcon = o.smallIcon;
     // Collapsed, the item still tells whether the program is active.
     o.activeIcon->onChange([smallIcon](platform::Image* shown) { smallIcon->setImage(shown); });
-    o.menu = makeMenu();
+    o.menuOwner = makeMenu();
+    o.menu = &o.menuOwner;
 }
 
-void buildWindows(InterfaceObjects& o, Builder& build, WindowList& windows, Drawing& drawing) {
+void buildWindows(InterfaceObjects& o, platform::Application& application, Drawing& drawing) {
     auto window = [&](const WindowDescription& description, QSize size, bool resizable = false) {
-        o.windows.push_back(std::make_unique<Window>(windows, description, size, resizable));
+        o.windows.push_back(std::make_unique<Window>(application, description, size, resizable));
         return o.windows.back().get();
     };
 
     o.prefsWindow = window(kPrefsWindow, QSize(300, 110));
     QWidget* content = &o.prefsWindow->content();
-    build.label(Rect{16, 66, 70, 28}, "Hot key:", content);
-    o.hotKeyPopUp = build.control<PopUp>("hotKeyPopUp", Rect{90, 66, 194, 28}, content);
+    label(Rect{16, 66, 70, 28}, "Hot key:", content);
+    o.hotKeyPopUp = new PopUp(Rect{90, 66, 194, 28}, content);
     for (std::string_view title : kHotKeyTitles)
         o.hotKeyPopUp->addItemWithTitle(std::string(title));
-    build.label(Rect{16, 20, 80, 30}, "Status item:", content);
-    o.moveLeftButton = build.button("moveLeftButton", Rect{100, 20, 88, 30}, content);
-    o.moveRightButton = build.button("moveRightButton", Rect{196, 20, 88, 30}, content);
+    label(Rect{16, 20, 80, 30}, "Status item:", content);
+    o.moveLeftButton = button("moveLeftButton", Rect{100, 20, 88, 30}, content);
+    o.moveRightButton = button("moveRightButton", Rect{196, 20, 88, 30}, content);
 
     o.unitWindow = window(kUnitWindow, QSize(300, 160));
     content = &o.unitWindow->content();
-    build.label(Rect{16, 118, 64, 28}, "Category", content);
-    o.unitPopUp = build.control<PopUp>("unitPopUp", Rect{84, 118, 200, 28}, content);
-    build.label(Rect{16, 82, 64, 28}, "From", content);
-    o.unitFrom = build.control<PopUp>("unitFrom", Rect{84, 82, 200, 28}, content);
-    build.label(Rect{16, 46, 64, 28}, "To", content);
-    o.unitTo = build.control<PopUp>("unitTo", Rect{84, 46, 200, 28}, content);
-    o.convertButton = build.button("convertButton", Rect{84, 8, 100, 30}, content);
+    label(Rect{16, 118, 64, 28}, "Category", content);
+    o.unitPopUp = new PopUp(Rect{84, 118, 200, 28}, content);
+    label(Rect{16, 82, 64, 28}, "From", content);
+    o.unitFrom = new PopUp(Rect{84, 82, 200, 28}, content);
+    label(Rect{16, 46, 64, 28}, "To", content);
+    o.unitTo = new PopUp(Rect{84, 46, 200, 28}, content);
+    o.convertButton = button("convertButton", Rect{84, 8, 100, 30}, content);
 
     o.boundsWindow = window(kBoundsWindow, QSize(270, 140));
     content = &o.boundsWindow->content();
-    build.label(Rect{16, 96, 44, 26}, "x min", content);
-    o.xMin = build.control<EditField>("xMin", Rect{60, 96, 70, 26}, content);
-    build.label(Rect{140, 96, 44, 26}, "x max", content);
-    o.xMax = build.control<EditField>("xMax", Rect{184, 96, 70, 26}, content);
-    build.label(Rect{16, 60, 44, 26}, "y min", content);
-    o.yMin = build.control<EditField>("yMin", Rect{60, 60, 70, 26}, content);
-    build.label(Rect{140, 60, 44, 26}, "y max", content);
-    o.yMax = build.control<EditField>("yMax", Rect{184, 60, 70, 26}, content);
-    o.applyButton = build.button("applyButton", Rect{16, 12, 100, 30}, content);
+    label(Rect{16, 96, 44, 26}, "x min", content);
+    o.xMin = new EditField(Rect{60, 96, 70, 26}, content);
+    label(Rect{140, 96, 44, 26}, "x max", content);
+    o.xMax = new EditField(Rect{184, 96, 70, 26}, content);
+    label(Rect{16, 60, 44, 26}, "y min", content);
+    o.yMin = new EditField(Rect{60, 60, 70, 26}, content);
+    label(Rect{140, 60, 44, 26}, "y max", content);
+    o.yMax = new EditField(Rect{184, 60, 70, 26}, content);
+    o.applyButton = button("applyButton", Rect{16, 12, 100, 30}, content);
 
     o.graphWindow = window(kGraphWindow, QSize(240, 222));
     content = &o.graphWindow->content();
-    o.graph = build.control<DrawnView>("graph", Rect{0, 42, 240, 180}, drawing, content);
-    o.boundsButton = build.button("boundsButton", Rect{6, 6, 100, 30}, content);
+    o.graphView = new DrawnView(Rect{0, 42, 240, 180}, drawing, content);
+    o.boundsButton = button("boundsButton", Rect{6, 6, 100, 30}, content);
 
     o.tapeWindow = window(kTapeWindow, QSize(320, 240), true);
     content = &o.tapeWindow->content();
-    o.tapeField = build.control<TapeView>("tapeField", Rect{0, 0, 320, 240}, content);
+    o.tapeField = new TapeView(Rect{0, 0, 320, 240}, content);
     o.tapeField->setFillsParent(true);
 }
 
 } // namespace
 
+std::array<std::pair<std::string_view, QWidget*>, 6> InterfaceObjects::extraControls() const {
+    return {{{"smallIcon", smallIcon},
+             {"moveLeftButton", moveLeftButton},
+             {"moveRightButton", moveRightButton},
+             {"convertButton", convertButton},
+             {"applyButton", applyButton},
+             {"boundsButton", boundsButton}}};
+}
+
 QWidget* InterfaceObjects::controlNamed(std::string_view name) const {
-    for (const auto& [controlName, widget] : controls) {
-        if (controlName == name) return widget;
+    QWidget* found = nullptr;
+    forEachOutlet(*this, [&](std::string_view outlet, auto* control) {
+        if (!found && outlet == name) found = controlWidget(control);
+    });
+    for (const auto& [extra, widget] : extraControls()) {
+        if (!found && extra == name) found = widget;
     }
-    return nullptr;
+    return found;
 }
 
 std::unique_ptr<InterfaceObjects>
-buildInterface(WindowList& windows, Drawing& drawing,
+buildInterface(platform::Application& application, Drawing& drawing,
                const std::function<platform::Image*(std::string_view)>& image) {
     auto objects = std::make_unique<InterfaceObjects>();
-    Builder build(*objects);
-    buildStatusViews(*objects, build, image);
-    buildWindows(*objects, build, windows, drawing);
-    platform::fillOutlets(objects->outlets, *objects);
+    buildStatusViews(*objects, image);
+    buildWindows(*objects, application, drawing);
     return objects;
 }
 
-void connectControls(InterfaceObjects& objects,
+void connectControls(const InterfaceObjects& objects,
                      const std::function<void(Action action, void* sender)>& send) {
     for (const Connection& connection : kConnections) {
         QWidget* control = objects.controlNamed(connection.control);

@@ -1,6 +1,7 @@
-// The interface description on Qt: the views and windows behind
-// platform::Interface, with the parts the program never sees (window
-// contents, buttons, captions, the collapsed item's icon).
+// The interface description on Qt: the controls of platform::Interface with
+// their Qt types (the one list in platform/interface.h), and the parts the
+// program never sees (window contents, buttons, captions, the collapsed
+// item's icon).
 //
 // Layout, in pixels, origin at the bottom-left corner:
 //   calcView 160 x 30: stack1 (0, 15, 142, 15) over stack2 (0, 0, 142, 15);
@@ -12,9 +13,9 @@
 //   Tape 320 x 240, resizable, the tape filling it.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,77 +23,68 @@
 #include "platform/interface.h"
 #include "platform/menu.h"
 #include "platform/qt/views.h"
-#include "platform/qt/window.h"
+#include "platform/qt/windows.h"
+
+namespace platform {
+class Application;
+}
 
 namespace platform::qt {
-
-class Drawing;
 
 inline constexpr double kCalcViewWidth = 160;
 inline constexpr double kSmallViewWidth = 22;
 inline constexpr int kStack1PixelSize = 13;
 inline constexpr int kStack2PixelSize = 12;
 
-struct InterfaceObjects {
+// The Qt type of each kind of outlet. The text fields come in two kinds, the
+// display lines (DisplayLine) and the bounds the user edits (EditField), so
+// they stay platform::TextField.
+struct QtTypes {
+    using View = ContainerView;
+    using TextField = platform::TextField;
+    using TextView = TapeView;
+    using ImageView = qt::ImageView;
+    using PopUpButton = PopUp;
+    using CustomView = DrawnView;
+    using Window = qt::Window;
+    using Menu = platform::Menu;
+};
+
+struct InterfaceObjects : platform::Controls<QtTypes> {
+    ImageView* smallIcon = nullptr;
+    Button* moveLeftButton = nullptr;
+    Button* moveRightButton = nullptr;
+    Button* convertButton = nullptr;
+    Button* applyButton = nullptr;
+    Button* boundsButton = nullptr;
+    Window* graphWindow = nullptr; // graphView->window()
+    Window* tapeWindow = nullptr;  // tapeField->window()
+
     // Owners: the windows own their widgets; the status views have no parent
     // until a strip shows them.
     std::unique_ptr<ContainerView> calcViewOwner;
     std::unique_ptr<ContainerView> smallViewOwner;
+    platform::Menu menuOwner;
     std::vector<std::unique_ptr<Window>> windows;
 
-    ContainerView* calcView = nullptr;
-    DisplayLine* stack1 = nullptr;
-    DisplayLine* stack2 = nullptr;
-    ImageWidget* trigIcon = nullptr;
-    ImageWidget* activeIcon = nullptr;
-    ContainerView* smallView = nullptr;
-    ImageWidget* smallIcon = nullptr;
-    platform::Menu menu;
-
-    Window* prefsWindow = nullptr;
-    PopUp* hotKeyPopUp = nullptr;
-    Button* moveLeftButton = nullptr;
-    Button* moveRightButton = nullptr;
-
-    Window* unitWindow = nullptr;
-    PopUp* unitPopUp = nullptr;
-    PopUp* unitFrom = nullptr;
-    PopUp* unitTo = nullptr;
-    Button* convertButton = nullptr;
-
-    Window* boundsWindow = nullptr;
-    EditField* xMin = nullptr;
-    EditField* xMax = nullptr;
-    EditField* yMin = nullptr;
-    EditField* yMax = nullptr;
-    Button* applyButton = nullptr;
-
-    Window* graphWindow = nullptr;
-    DrawnView* graph = nullptr;
-    Button* boundsButton = nullptr;
-
-    Window* tapeWindow = nullptr;
-    TapeView* tapeField = nullptr;
-
-    // The outlets as the program receives them.
-    platform::Interface outlets;
-
-    // The control with that name (outlet or button name, interface.h), or
-    // null.
+    // The control with that name (an outlet's or a button's, interface.h),
+    // or null; windows and the menu are no controls.
     QWidget* controlNamed(std::string_view name) const;
-    std::vector<std::pair<std::string, QWidget*>> controls;
+
+  private:
+    std::array<std::pair<std::string_view, QWidget*>, 6> extraControls() const;
 };
 
 // Builds every object; no delegate is set and no action connected yet.
 // image answers imageNamed.
 std::unique_ptr<InterfaceObjects>
-buildInterface(WindowList& windows, Drawing& drawing,
+buildInterface(platform::Application& application, Drawing& drawing,
                const std::function<platform::Image*(std::string_view)>& image);
 
 // Connects each control of kConnections to send: a button when clicked, a
 // pop-up list when the user chooses an entry, a field when Return is pressed
 // in it. The sender is the control as a platform::View.
-void connectControls(InterfaceObjects& objects,
+void connectControls(const InterfaceObjects& objects,
                      const std::function<void(Action action, void* sender)>& send);
 
 } // namespace platform::qt

@@ -175,9 +175,7 @@ std::vector<StatusItem*> StatusBar::items() const {
     for (const auto& item : items_) {
         if (item->isOnBar()) onBar.push_back(item.get());
     }
-    std::stable_sort(onBar.begin(), onBar.end(), [](const StatusItem* a, const StatusItem* b) {
-        return a->priority() < b->priority();
-    });
+    orderByPriority(onBar);
     return onBar;
 }
 

@@ -1,15 +1,19 @@
 #include "platform/qt/views.h"
 
+#include <optional>
+
 #include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "platform/qt/drawing.h"
-#include "platform/qt/images.h"
-#include "platform/qt/window.h"
+#include "platform/drawing.h"
+#include "platform/qt/windows.h"
 #include "platform/text.h"
 
 namespace platform::qt {
@@ -20,6 +24,89 @@ QColor qColor(const Color& color) {
     auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
     return QColor::fromRgbF(float(unit(color.red)), float(unit(color.green)),
                             float(unit(color.blue)), float(unit(color.alpha)));
+}
+
+// Far beyond any view, near enough for exact rasterising.
+constexpr double kLimit = 1e5;
+
+struct Segment {
+    QPointF from;
+    QPointF to;
+};
+
+bool isFinite(Point point) {
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+double coordinate(const QPointF& point, bool vertical) {
+    return vertical ? point.y() : point.x();
+}
+
+// Cuts the segment to one side of the line x = bound (or y = bound when
+// vertical): the side below the bound when below, else above. False when
+// nothing is left. The new end is found from the end that lies on the kept
+// side, so that a far-off end costs no precision where the line is drawn.
+bool clipToSide(Segment& segment, bool vertical, double bound, bool below) {
+    auto kept = [&](const QPointF& point) {
+        const double value = coordinate(point, vertical);
+        return below ? value <= bound : value >= bound;
+    };
+    const bool fromKept = kept(segment.from);
+    const bool toKept = kept(segment.to);
+    if (fromKept && toKept) return true;
+    if (!fromKept && !toKept) return false;
+    const QPointF& in = fromKept ? segment.from : segment.to;
+    QPointF& out = fromKept ? segment.to : segment.from;
+    const double ratio = (bound - coordinate(in, vertical)) /
+                         (coordinate(out, vertical) - coordinate(in, vertical)); // 0 to 1
+    out = vertical ? QPointF(in.x() + ratio * (out.x() - in.x()), bound)
+                   : QPointF(bound, in.y() + ratio * (out.y() - in.y()));
+    return true;
+}
+
+// The part of the segment inside the square of side 2 * kLimit around the
+// origin; nothing when it lies wholly outside.
+std::optional<Segment> clipped(QPointF from, QPointF to) {
+    Segment segment{from, to};
+    for (const bool vertical : {false, true}) {
+        if (!clipToSide(segment, vertical, -kLimit, false)) return std::nullopt;
+        if (!clipToSide(segment, vertical, kLimit, true)) return std::nullopt;
+    }
+    return segment;
+}
+
+QPainterPath outline(const BezierPath& path) {
+    QPainterPath out;
+    QPointF current; // the path's current point, before clipping
+    bool hasCurrent = false;
+    QPointF drawnTo; // where the outline last ended
+    bool hasDrawn = false;
+    bool broken = false; // a point that is not a number ended the figure
+    for (const BezierPath::Element& element : path.elements()) {
+        if (!isFinite(element.point)) {
+            hasCurrent = false;
+            broken = true;
+            continue;
+        }
+        const QPointF point(element.point.x, element.point.y);
+        if (element.kind == BezierPath::Element::Kind::moveTo || (!hasCurrent && broken)) {
+            current = point; // after a break the figure starts afresh here
+            hasCurrent = true;
+            hasDrawn = false;
+            continue;
+        }
+        // A line without a current point starts at the origin.
+        const QPointF from = hasCurrent ? current : QPointF(0, 0);
+        current = point;
+        hasCurrent = true;
+        const std::optional<Segment> part = clipped(from, point);
+        if (!part) continue;
+        if (!hasDrawn || drawnTo != part->from) out.moveTo(part->from);
+        out.lineTo(part->to);
+        drawnTo = part->to;
+        hasDrawn = true;
+    }
+    return out;
 }
 
 } // namespace
@@ -174,39 +261,45 @@ void TapeView::showEvent(QShowEvent* event) {
 // PopUp
 
 PopUp::PopUp(const Rect& frame, QWidget* parent) : ViewWidget(frame, parent) {
-    QObject::connect(this, &QComboBox::activated, this, [this](int) {
+    // Any change the user makes on screen (list, arrow keys, wheel, typed
+    // letters) is the selection; the mirroring below blocks these signals.
+    QObject::connect(this, &QComboBox::currentIndexChanged, this,
+                     [this](int index) { userDidSelect(index); });
+    QObject::connect(this, &QComboBox::activated, this, [this](int index) {
+        userDidSelect(index);
         if (action_) action_();
     });
 }
 
-void PopUp::addItemWithTitle(const std::string& title) {
+void PopUp::didRemoveAllItems() {
+    const QSignalBlocker mirroring(this);
+    clear();
+}
+
+void PopUp::didAddItem(const std::string& title) {
+    const QSignalBlocker mirroring(this);
     addItem(QString::fromStdString(title));
-    if (count() == 1) setCurrentIndex(0);
 }
 
-std::string PopUp::itemTitleAtIndex(int index) const {
-    if (index < 0 || index >= count()) return {};
-    return itemText(index).toStdString();
+void PopUp::didSelectItem(int index) {
+    const QSignalBlocker mirroring(this);
+    setCurrentIndex(index);
 }
 
-void PopUp::selectItemAtIndex(int index) {
-    setCurrentIndex(index >= 0 && index < count() ? index : -1);
-}
+// ImageView
 
-// ImageWidget
-
-ImageWidget::ImageWidget(const Rect& frame, QWidget* parent, platform::Image* image)
+ImageView::ImageView(const Rect& frame, QWidget* parent, platform::Image* image)
     : ViewWidget(frame, parent), image_(image) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ImageWidget::setImage(platform::Image* image) {
+void ImageView::setImage(platform::Image* image) {
     image_ = image;
     update();
     if (changed_) changed_(image);
 }
 
-void ImageWidget::paintEvent(QPaintEvent*) {
+void ImageView::paintEvent(QPaintEvent*) {
     const auto* image = dynamic_cast<const Image*>(image_);
     if (!image || image->pixmap().isNull()) return;
     QPixmap pixmap = image->pixmap();
@@ -215,6 +308,23 @@ void ImageWidget::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.drawPixmap((width() - pixmap.width()) / 2, (height() - pixmap.height()) / 2, pixmap);
+}
+
+// Drawing
+
+void Drawing::stroke(const BezierPath& path) {
+    if (painters_.empty()) return;
+    QPainter& painter = *painters_.back();
+    const double width = std::isfinite(path.lineWidth()) ? std::max(0.0f, path.lineWidth()) : 1.0;
+    QPen pen(Qt::black);
+    pen.setWidthF(width);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline(path));
+    painter.restore();
 }
 
 // DrawnView

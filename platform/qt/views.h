@@ -10,6 +10,9 @@
 // Note on names: platform::View::window() (the program's window) hides
 // QWidget::window() (the top-level widget) in these classes; Qt itself
 // reaches the latter through QWidget.
+//
+// Also here: the images the views show (compiled into the program,
+// tallywick_qt.qrc) and where BezierPath::stroke draws (Drawing).
 #pragma once
 
 #include <algorithm>
@@ -18,19 +21,66 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
 #include "platform/views.h"
 
+class QPainter;
+
+namespace platform {
+class BezierPath;
+}
+
 namespace platform::qt {
 
-class Drawing;
+// An image resource: active.png, inactive.png, deg.png, rad.png and the
+// program's icon tallywick.png, drawn by resources/make_images.sh.
+class Image final : public platform::Image {
+  public:
+    Image(std::string name, QPixmap pixmap)
+        : platform::Image(std::move(name)), pixmap_(std::move(pixmap)) {}
+    const QPixmap& pixmap() const { return pixmap_; }
+
+  private:
+    QPixmap pixmap_;
+};
+
+// Where BezierPath::stroke draws: the painter of the custom view being
+// painted. A view's paint handler opens a Scope around the program's
+// drawing; strokes outside any scope draw nothing.
+class Drawing {
+  public:
+    class Scope {
+      public:
+        Scope(Drawing& drawing, QPainter& painter) : drawing_(drawing) {
+            drawing_.painters_.push_back(&painter);
+        }
+        ~Scope() { drawing_.painters_.pop_back(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        Drawing& drawing_;
+    };
+
+    // Draws the outline of path in black with the path's line width, butt
+    // caps and mitred joins. A point that is not a finite number breaks the
+    // outline there; lines are cut to a large box around the view first, so
+    // that a far-off sample cannot make the rasteriser work without end.
+    void stroke(const BezierPath& path);
+    bool isDrawing() const { return !painters_.empty(); }
+
+  private:
+    std::vector<QPainter*> painters_;
+};
 
 // The program's window showing widget: the Window of its top-level widget,
 // null for the status strip and for views not in a window.
@@ -169,28 +219,27 @@ class TapeView final : public ViewWidget<QPlainTextEdit, platform::TextView> {
     std::u16string text_;
 };
 
-// A pop-up list; choosing an entry sends its action (programmatic
-// selection does not).
+// A pop-up list: shows the items and selection the layer keeps (views.h);
+// the user's choice updates the selection and sends the action
+// (programmatic selection does not).
 class PopUp final : public ViewWidget<QComboBox, platform::PopUpButton> {
   public:
     PopUp(const Rect& frame, QWidget* parent);
-    void removeAllItems() override { clear(); }
-    void addItemWithTitle(const std::string& title) override;
-    int numberOfItems() const override { return count(); }
-    std::string itemTitleAtIndex(int index) const override;
-    int indexOfSelectedItem() const override { return currentIndex(); }
-    void selectItemAtIndex(int index) override;
     void onAction(std::function<void()> action) { action_ = std::move(action); }
+
+  protected:
+    void didRemoveAllItems() override;
+    void didAddItem(const std::string& title) override;
+    void didSelectItem(int index) override;
 
   private:
     std::function<void()> action_;
 };
 
-// Shows an image of the backend (images.h), scaled down to fit if needed and
-// centred.
-class ImageWidget final : public ViewWidget<QWidget, platform::ImageView> {
+// Shows an image of the backend, scaled down to fit if needed and centred.
+class ImageView final : public ViewWidget<QWidget, platform::ImageView> {
   public:
-    ImageWidget(const Rect& frame, QWidget* parent, platform::Image* image = nullptr);
+    ImageView(const Rect& frame, QWidget* parent, platform::Image* image = nullptr);
     platform::Image* image() const override { return image_; }
     void setImage(platform::Image* image) override;
     // Called after every setImage with the new image.

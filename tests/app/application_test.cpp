@@ -34,8 +34,8 @@ class Started : public ::testing::Test {
     }
     void send(Event event) { backend.sendEvent(event); }
     headless::StatusItem& item() { return *backend.systemStatusBar().items().at(0); }
-    headless::Application& application() { return backend.application(); }
-    std::size_t dispatched() { return application().defaultDispatchedEvents().size(); }
+    platform::Application& application() { return backend.application(); }
+    std::size_t dispatched() { return backend.defaultDispatchedEvents().size(); }
 
     headless::Backend backend;
     platform::BackendScope scope{backend};
@@ -221,7 +221,7 @@ TEST_F(Started, TheHotKeyHidesWhenActiveAndOtherwiseActivatesAndExpands) {
               "0\n");
     EXPECT_TRUE(application().isHidden());
     EXPECT_FALSE(application().isActive());
-    EXPECT_TRUE(backend.desktop().windows().empty());
+    EXPECT_TRUE(backend.application().windows().empty());
     EXPECT_EQ(item().view(), controller.calcView); // hiding leaves the item as it was
     EXPECT_EQ(ui->activeIcon->imageName(), "inactive.png");
 
@@ -259,7 +259,7 @@ TEST_F(Started, ClicksWhileInactiveOnlyActivate) {
     EXPECT_TRUE(application().isActive());
     EXPECT_EQ(dispatched(), 0u);
     EXPECT_TRUE(ui->tapeWindow->isKeyWindow());
-    EXPECT_EQ(backend.desktop().windows().front(), ui->tapeWindow);
+    EXPECT_EQ(backend.application().windows().front(), ui->tapeWindow);
 
     // Active: a click in a window is the window's, which comes forward.
     EXPECT_EQ(printed([&] { backend.clickMouse(ui->graphWindow); }), "");
@@ -286,7 +286,7 @@ TEST_F(Started, OtherEventsTakeTheDefaultDispatch) {
         const std::size_t before = dispatched();
         EXPECT_EQ(printed([&] { send(event); }), "");
         ASSERT_EQ(dispatched(), before + 1);
-        EXPECT_EQ(application().defaultDispatchedEvents().back().type(), event.type());
+        EXPECT_EQ(backend.defaultDispatchedEvents().back().type(), event.type());
     }
     EXPECT_FALSE(application().isActive()); // none of them activated anything
     EXPECT_EQ(ui->stack2->stringValue(), "");

@@ -41,7 +41,7 @@ class KeyRouting : public ::testing::Test {
     headless::StatusItem& item() { return *backend.systemStatusBar().items().at(0); }
     std::vector<std::string> visibleWindows() {
         std::vector<std::string> titles;
-        for (const headless::Window* window : backend.desktop().windows())
+        for (const platform::Window* window : backend.application().windows())
             titles.push_back(window->title());
         return titles;
     }

@@ -2,15 +2,14 @@
 // unit tables, and the math functions the C library lacks.
 #include "engine/builtins.h"
 #include "engine/evaluator.h"
+#include "tests/support/numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,26 +20,9 @@ using kernkit::hash_retrieve;
 using kernkit::HashNode;
 using kernkit::HashTable;
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kE = 2.718281828459045;
+using namespace testsupport;
+
 constexpr double kPhi = 1.618033988749895;
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kIntMin = std::numeric_limits<std::int32_t>::min();
-constexpr int kIntMax = std::numeric_limits<std::int32_t>::max();
-
-// Hides a constant from the compiler, so that a reference value comes from the
-// same math library as the engine's and is not folded at compile time.
-double opaque(double value) {
-    volatile double hidden = value;
-    return hidden;
-}
-
-// Equal bit for bit (so -0 differs from 0), or both NaN.
-bool sameDouble(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
 
 testing::AssertionResult same(double actual, double expected) {
     if (sameDouble(actual, expected)) return testing::AssertionSuccess();

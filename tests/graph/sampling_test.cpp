@@ -100,7 +100,7 @@ TEST_F(SamplingTest, EmptyExpressionTouchesNothingButBoundsAreStillStored) {
     setBounds({-1, 2, -3, 4});
     *engine::x = 7;
     graphing::graphEQ[0] = '\0';
-    const int displays = ui->graph->displayCount();
+    const int displays = ui->graphView->displayCount();
 
     controller.alteredBounds(&controller);
     controller.graph();
@@ -108,7 +108,7 @@ TEST_F(SamplingTest, EmptyExpressionTouchesNothingButBoundsAreStillStored) {
     EXPECT_TRUE(allZero(controller.graphData()));
     EXPECT_EQ(*engine::x, 7);
     EXPECT_FALSE(graphWindow().isVisible());
-    EXPECT_EQ(ui->graph->displayCount(), displays);
+    EXPECT_EQ(ui->graphView->displayCount(), displays);
     EXPECT_EQ(backend.canvas().drawCount(), 0);
 
     const auto& values = backend.standardUserDefaults().values();
@@ -158,20 +158,20 @@ TEST_F(SamplingTest, ShowsAHiddenGraphWindowAndMakesItKey) {
     plot("x");
     EXPECT_TRUE(graphWindow().isVisible());
     EXPECT_TRUE(graphWindow().isKeyWindow());
-    EXPECT_GE(ui->graph->displayCount(), 1);
+    EXPECT_GE(ui->graphView->displayCount(), 1);
 }
 
 TEST_F(SamplingTest, LeavesAVisibleGraphWindowWhereItIs) {
     setBounds({-12, 12, -9, 9});
     graphWindow().makeKeyAndOrderFront();
     ui->tapeWindow->makeKeyAndOrderFront();
-    const std::vector<platform::headless::Window*> order = backend.desktop().windows();
-    const int displays = ui->graph->displayCount();
+    const std::vector<platform::Window*> order = backend.application().windows();
+    const int displays = ui->graphView->displayCount();
 
     plot("x");
-    EXPECT_EQ(backend.desktop().windows(), order);
+    EXPECT_EQ(backend.application().windows(), order);
     EXPECT_TRUE(ui->tapeWindow->isKeyWindow());
-    EXPECT_EQ(ui->graph->displayCount(), displays + 1);
+    EXPECT_EQ(ui->graphView->displayCount(), displays + 1);
 }
 
 // Expressions that work on values below their own must not change the

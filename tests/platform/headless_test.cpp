@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -63,7 +65,7 @@ TEST_F(Headless, InterfaceConnectsEveryOutlet) {
                              ui.activeIcon,  ui.smallView,    ui.menu,      ui.prefsWindow,
                              ui.hotKeyPopUp, ui.unitWindow,   ui.unitPopUp, ui.unitFrom,
                              ui.unitTo,      ui.boundsWindow, ui.xMin,      ui.xMax,
-                             ui.yMin,        ui.yMax,         ui.graph,     ui.tapeField};
+                             ui.yMin,        ui.yMax,         ui.graphView, ui.tapeField};
     for (const void* outlet : outlets) EXPECT_NE(outlet, nullptr);
     // The second load gives the same objects.
     EXPECT_EQ(&platform::loadInterface(target, &controller), &ui);
@@ -85,6 +87,22 @@ TEST_F(Headless, StatusViewsBelongToNoWindowAndHoldTheDisplay) {
     EXPECT_EQ(ui.stack2->textColor(), platform::kInitialStack2Color);
 }
 
+TEST_F(Headless, ViewsAreFoundByTheirNamesInTheDescription) {
+    platform::forEachOutlet(objects, [&](std::string_view name, auto* control) {
+        using Control = std::remove_pointer_t<decltype(control)>;
+        if constexpr (std::is_base_of_v<headless::ViewRecord, Control>) {
+            EXPECT_EQ(objects.viewNamed(name), control) << name;
+            EXPECT_EQ(control->name(), name);
+        }
+    });
+    // The plot is named as in the description, not as the program's member.
+    EXPECT_EQ(objects.viewNamed("graph"), objects.graphView);
+    EXPECT_EQ(objects.viewNamed("graphView"), nullptr);
+    EXPECT_EQ(objects.viewNamed("smallIcon"), objects.smallIcon);
+    EXPECT_EQ(objects.viewNamed("Graph content"), objects.graphWindow->contentView());
+    EXPECT_EQ(objects.viewNamed("prefsWindow"), nullptr); // a window is no view
+}
+
 TEST_F(Headless, WindowsAndTheirDelegates) {
     struct Case {
         platform::Window* window;
@@ -93,7 +111,7 @@ TEST_F(Headless, WindowsAndTheirDelegates) {
     };
     const Case cases[] = {
         {ui.prefsWindow, "Preferences", false}, {ui.unitWindow, "Units", true},
-        {ui.boundsWindow, "Bounds", false},     {ui.graph->window(), "Graph", true},
+        {ui.boundsWindow, "Bounds", false},     {ui.graphView->window(), "Graph", true},
         {ui.tapeField->window(), "Tape", true},
     };
     for (const Case& c : cases) {
@@ -291,7 +309,7 @@ TEST_F(Headless, ImagesAreKnownByNameAndShownInImageViews) {
 
 TEST_F(Headless, KeyWindowPassesToTheFrontMostWhenClosed) {
     platform::Window* tape = ui.tapeField->window();
-    platform::Window* graph = ui.graph->window();
+    platform::Window* graph = ui.graphView->window();
     platform::Window* units = ui.unitWindow;
     tape->makeKeyAndOrderFront();
     EXPECT_TRUE(tape->isVisible());
@@ -383,6 +401,25 @@ TEST_F(Headless, AWindowClosedWhileHiddenStaysClosed) {
     EXPECT_TRUE(ui.unitWindow->isKeyWindow());
 }
 
+TEST_F(Headless, TheDesktopWritesItsPartInTheJournal) {
+    const std::size_t start = backend.journal().lines().size();
+    platform::Application& app = platform::application();
+    ui.unitWindow->makeKeyAndOrderFront();
+    app.activateIgnoringOtherApps(false);
+    app.hide();
+    backend.activate(); // the hidden window comes back: no line of its own
+    ui.unitWindow->performClose();
+    backend.deactivate();
+    backend.clickMouse(ui.unitWindow); // no sink: the default dispatch; the window is gone
+    EXPECT_EQ(journalSince(start),
+              (std::vector<std::string>{
+                  "Units makeKeyAndOrderFront", "activateIgnoringOtherApps 0", "hide",
+                  "desktop activates the program", "Units performClose",
+                  "desktop gives the focus to another program", "event leftMouseDown window Units",
+                  "defaultDispatch leftMouseDown window Units"}));
+    EXPECT_FALSE(ui.unitWindow->isVisible());
+}
+
 TEST_F(Headless, TerminateIsRecorded) {
     EXPECT_FALSE(backend.application().isTerminated());
     platform::application().terminate();
@@ -416,7 +453,7 @@ TEST_F(Headless, EventsReachTheSinkWithTheirDetails) {
     EXPECT_EQ(static_cast<int>(sink.events[4].type()), 1);
     EXPECT_EQ(sink.events[4].window(), nullptr);
     // The sink did not ask for the default dispatch.
-    EXPECT_TRUE(backend.application().defaultDispatchedEvents().empty());
+    EXPECT_TRUE(backend.defaultDispatchedEvents().empty());
 }
 
 TEST_F(Headless, DefaultDispatchOnlyWhenAskedAndWithoutSink) {
@@ -428,7 +465,7 @@ TEST_F(Headless, DefaultDispatchOnlyWhenAskedAndWithoutSink) {
     backend.clickMouse(ui.prefsWindow); // a click on a window brings it forward
     EXPECT_TRUE(ui.prefsWindow->isKeyWindow());
     backend.pressKey(u'5', 0, false, ui.boundsWindow);
-    const auto& dispatched = backend.application().defaultDispatchedEvents();
+    const auto& dispatched = backend.defaultDispatchedEvents();
     ASSERT_EQ(dispatched.size(), 2u);
     EXPECT_EQ(dispatched[1].characters(), u"5");
     EXPECT_EQ(dispatched[1].window(), ui.boundsWindow);
@@ -437,7 +474,7 @@ TEST_F(Headless, DefaultDispatchOnlyWhenAskedAndWithoutSink) {
     backend.pressKey(u'6');
     EXPECT_EQ(dispatched.size(), 3u);
     EXPECT_EQ(sink.events.size(), 2u);
-    EXPECT_EQ(backend.application().deliveredEvents().size(), 3u);
+    EXPECT_EQ(backend.deliveredEvents().size(), 3u);
 }
 
 TEST_F(Headless, HotKeyPressesArriveOnlyForRegisteredCombinations) {
@@ -719,7 +756,7 @@ TEST(NotificationCenter, ObserversRunInOrderAndChangesWaitForTheNextPost) {
 
 TEST_F(Headless, TheLastDrawingHoldsEveryStroke) {
     int step = 1;
-    ui.graph->setDrawRect([&](const platform::Rect&) {
+    ui.graphView->setDrawRect([&](const platform::Rect&) {
         platform::BezierPath axis = platform::bezierPath();
         axis.setLineWidth(0.5f);
         axis.moveToPoint({0, 90});
@@ -731,9 +768,9 @@ TEST_F(Headless, TheLastDrawingHoldsEveryStroke) {
         segment.stroke();
     });
     EXPECT_EQ(backend.canvas().drawCount(), 0);
-    ui.graph->display();
+    ui.graphView->display();
     step = 7;
-    ui.graph->display();
+    ui.graphView->display();
     const std::vector<platform::BezierPath>& drawing = backend.canvas().lastDrawing();
     ASSERT_EQ(drawing.size(), 2u);
     EXPECT_EQ(drawing[0].lineWidth(), 0.5f);
@@ -743,23 +780,23 @@ TEST_F(Headless, TheLastDrawingHoldsEveryStroke) {
                                          {Kind::moveTo, {0, 7}}, {Kind::lineTo, {2, 8}}}));
     EXPECT_EQ(backend.canvas().drawCount(), 2);
     EXPECT_EQ(backend.canvas().lastView(), "graph");
-    EXPECT_EQ(objects.graph->displayCount(), 2);
+    EXPECT_EQ(objects.graphView->displayCount(), 2);
 }
 
 TEST_F(Headless, AWindowComingOnScreenDrawsItsViews) {
     int draws = 0;
-    ui.graph->setDrawRect([&](const platform::Rect& dirty) {
+    ui.graphView->setDrawRect([&](const platform::Rect& dirty) {
         ++draws;
         EXPECT_EQ(dirty, (platform::Rect{0, 0, 240, 180}));
     });
-    platform::Window* window = ui.graph->window();
+    platform::Window* window = ui.graphView->window();
     window->makeKeyAndOrderFront();
     window->makeKeyAndOrderFront(); // already on screen: no new drawing
     EXPECT_EQ(draws, 1);
     platform::application().hide();
     backend.activate();
     EXPECT_EQ(draws, 2);
-    EXPECT_EQ(objects.graph->displayCount(), 0); // the program did not ask
+    EXPECT_EQ(objects.graphView->displayCount(), 0); // the program did not ask
 }
 
 TEST_F(Headless, StrokesOutsideADrawingDrawNothing) {

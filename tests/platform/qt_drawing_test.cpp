@@ -37,7 +37,7 @@ class QtDrawing : public ::testing::Test {
         plot().setDrawRect(nullptr);
         return image;
     }
-    platform::qt::DrawnView& plot() { return *backend.interfaceObjects()->graph; }
+    platform::qt::DrawnView& plot() { return *backend.interfaceObjects()->graphView; }
 
     platform::qt::Backend backend;
     platform::BackendScope scope{backend};
@@ -47,8 +47,8 @@ class QtDrawing : public ::testing::Test {
 
 TEST_F(QtDrawing, ThePlotViewIs240By180) {
     EXPECT_EQ(plot().size(), QSize(240, 180));
-    EXPECT_EQ(ui.graph->frame().width, 240);
-    EXPECT_EQ(ui.graph->frame().height, 180);
+    EXPECT_EQ(ui.graphView->frame().width, 240);
+    EXPECT_EQ(ui.graphView->frame().height, 180);
 }
 
 TEST_F(QtDrawing, TheOriginIsTheBottomLeftCorner) {
@@ -119,7 +119,7 @@ graphing::GraphData parabola() {
 
 TEST_F(QtDrawing, ThePlotDrawsItsAxesAndCurve) {
     graphing::GraphData data = parabola();
-    graphing::Graph graph(*ui.graph, [&data] { return data; });
+    graphing::Graph graph(*ui.graphView, [&data] { return data; });
     const QImage image = plot().grab().toImage();
     // Axes of width 0.5: the value 0 at height 90, x = 0 at 120.
     for (int x : {10, 60, 200}) EXPECT_GT(ink(image, x, 89) + ink(image, x, 90), 40) << x;
@@ -134,7 +134,7 @@ TEST_F(QtDrawing, ThePlotDrawsItsAxesAndCurve) {
 
 TEST_F(QtDrawing, BeforeTheFirstSamplingThePlotIsBlank) {
     graphing::GraphData data{};
-    graphing::Graph graph(*ui.graph, [&data] { return data; });
+    graphing::Graph graph(*ui.graphView, [&data] { return data; });
     const QImage image = plot().grab().toImage();
     int darkest = 0;
     for (int y = 0; y < image.height(); ++y)

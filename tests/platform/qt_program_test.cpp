@@ -95,17 +95,18 @@ TEST_F(QtProgram, TypedKeysReachTheCommandLineOnceAndReturnEvaluates) {
 TEST_F(QtProgram, ALongCommandLineIsShiftedToKeepItsEndInView) {
     const QString line = QStringLiteral("1+2+3+4+5+6+7+8+9+10+11+12+13+14+15");
     type(line.toStdString());
-    const int fitted = ui->stack2->fontMetrics().horizontalAdvance(line) + 2 * DisplayLine::kMargin;
+    const DisplayLine& stack2 = qttest::qtView<DisplayLine>(ui->stack2);
+    const int fitted = stack2.fontMetrics().horizontalAdvance(line) + 2 * DisplayLine::kMargin;
     ASSERT_GT(fitted, 120);
     // Shifted by its width beyond 120 pixels; the frame keeps its width.
     EXPECT_EQ(ui->stack2->frame().x, -(fitted - 120));
     EXPECT_EQ(ui->stack2->frame().width, 142);
-    EXPECT_EQ(ui->stack2->geometry().left(), -(fitted - 120));
-    EXPECT_EQ(ui->stack2->geometry().width(), fitted); // the whole text is drawn
+    EXPECT_EQ(stack2.geometry().left(), -(fitted - 120));
+    EXPECT_EQ(stack2.geometry().width(), fitted); // the whole text is drawn
 }
 
 TEST_F(QtProgram, CommandShortcutsToggleTheToolWindows) {
-    platform::Window* graph = ui->outlets.graph->window();
+    platform::Window* graph = ui->graphView->window();
     command('g');
     EXPECT_TRUE(graph->isVisible());
     EXPECT_TRUE(graph->isKeyWindow());
@@ -127,9 +128,10 @@ TEST_F(QtProgram, CommandShortcutsToggleTheToolWindows) {
 
 TEST_F(QtProgram, KeysInTheBoundsWindowGoToItsFields) {
     ui->boundsWindow->makeKeyAndOrderFront();
-    ui->xMin->setFocus();
-    ASSERT_TRUE(qttest::processUntil([this] { return ui->xMin->hasFocus(); }));
-    ui->xMin->selectAll();
+    EditField& xMin = qttest::qtView<EditField>(ui->xMin);
+    xMin.setFocus();
+    ASSERT_TRUE(qttest::processUntil([&xMin] { return xMin.hasFocus(); }));
+    xMin.selectAll();
     press(ui->boundsWindow->widget().windowHandle(), Qt::Key_3, Qt::NoModifier,
           QStringLiteral("3"));
     EXPECT_EQ(ui->xMin->stringValue(), "3");
@@ -152,11 +154,11 @@ TEST_F(QtProgram, TheAngleModeIsStoredAndShown) {
 TEST_F(QtProgram, CollapsingShrinksTheStripAndAPlainKeyExpandsIt) {
     command('b');
     EXPECT_EQ(item().strip().width(), 22);
-    EXPECT_EQ(item().view(), ui->outlets.smallView);
+    EXPECT_EQ(item().view(), ui->smallView);
     EXPECT_EQ(ui->smallView->parentWidget(), &item().strip());
     type("7");
     EXPECT_EQ(item().strip().width(), 160);
-    EXPECT_EQ(item().view(), ui->outlets.calcView);
+    EXPECT_EQ(item().view(), ui->calcView);
     EXPECT_EQ(ui->stack2->stringValue(), "7");
 }
 
@@ -195,11 +197,11 @@ TEST_F(QtProgram, TheHotKeyActivatesAndThenHides) {
     platform::Event hotKey = platform::Event::hotKeyPressed();
     backend.application().hide();
     ASSERT_FALSE(backend.application().isActive());
-    backend.application().deliver(hotKey, nullptr);
+    backend.application().deliver(hotKey);
     EXPECT_TRUE(qttest::processUntil([this] { return backend.application().isActive(); }));
     EXPECT_TRUE(ui->graphWindow->isVisible());
-    EXPECT_EQ(item().view(), ui->outlets.calcView);
-    backend.application().deliver(hotKey, nullptr);
+    EXPECT_EQ(item().view(), ui->calcView);
+    backend.application().deliver(hotKey);
     EXPECT_FALSE(backend.application().isActive());
     EXPECT_FALSE(ui->graphWindow->isVisible());
     EXPECT_TRUE(item().strip().isVisible()); // the strip stays

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,6 +27,12 @@ template <class Condition> bool processUntil(Condition condition, int millisecon
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// The Qt view behind an outlet that the layer types by its interface (the
+// text fields come in two Qt kinds); throws std::bad_cast for another kind.
+template <class View, class Outlet> View& qtView(Outlet* outlet) {
+    return dynamic_cast<View&>(*outlet);
 }
 
 inline void processEvents() {

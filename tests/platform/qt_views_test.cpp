@@ -5,6 +5,8 @@
 
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QClipboard>
 #include <QFontMetrics>
@@ -12,7 +14,6 @@
 #include <QScrollBar>
 
 #include "platform/qt/backend.h"
-#include "platform/qt/timers.h"
 #include "tests/platform/qt_test_support.h"
 
 namespace {
@@ -23,6 +24,14 @@ using namespace platform::qt;
 class NoActions final : public platform::ActionTarget {
   public:
     void performAction(platform::Action, void*) override {}
+};
+
+class Recorder final : public platform::ActionTarget {
+  public:
+    void performAction(platform::Action action, void* sender) override {
+        performed.emplace_back(action, sender);
+    }
+    std::vector<std::pair<platform::Action, void*>> performed;
 };
 
 class QtViews : public ::testing::Test {
@@ -38,10 +47,11 @@ class QtViews : public ::testing::Test {
 
 TEST_F(QtViews, FramesCountFromTheBottomLeftCornerOfTheParent) {
     // calcView is 30 high: the main line (y 15) is the upper half.
-    EXPECT_EQ(objects().stack1->geometry().top(), 0);
-    EXPECT_EQ(objects().stack2->geometry().top(), 15);
-    objects().stack2->setFrame(Rect{-10, 0, 142, 15});
-    EXPECT_EQ(objects().stack2->geometry().topLeft(), QPoint(-10, 15));
+    EXPECT_EQ(qttest::qtView<DisplayLine>(objects().stack1).geometry().top(), 0);
+    DisplayLine& stack2 = qttest::qtView<DisplayLine>(objects().stack2);
+    EXPECT_EQ(stack2.geometry().top(), 15);
+    stack2.setFrame(Rect{-10, 0, 142, 15});
+    EXPECT_EQ(stack2.geometry().topLeft(), QPoint(-10, 15));
     EXPECT_EQ(ui.stack2->frame(), (Rect{-10, 0, 142, 15}));
     EXPECT_EQ(ui.calcView->frame().width, 160);
     EXPECT_EQ(ui.smallView->frame().width, 22);
@@ -56,8 +66,9 @@ TEST_F(QtViews, SizeToFitGivesTheTextsWidthAndKeepsPositionAndHeight) {
     line.setStringValue("1+2+3+4+5+6+7+8+9+10+11+12+13");
     line.sizeToFit();
     const double wide = line.frame().width;
-    const int advance = objects().stack2->fontMetrics().horizontalAdvance(
-        QStringLiteral("1+2+3+4+5+6+7+8+9+10+11+12+13"));
+    const DisplayLine& stack2 = qttest::qtView<DisplayLine>(objects().stack2);
+    const int advance =
+        stack2.fontMetrics().horizontalAdvance(QStringLiteral("1+2+3+4+5+6+7+8+9+10+11+12+13"));
     EXPECT_EQ(wide, advance + 2 * DisplayLine::kMargin);
     EXPECT_GT(wide, 120); // wide enough for the program to shift it
     EXPECT_LT(narrow, wide);
@@ -66,7 +77,7 @@ TEST_F(QtViews, SizeToFitGivesTheTextsWidthAndKeepsPositionAndHeight) {
     // The widget is as wide as its text even beyond the frame, so that a
     // shifted line shows its end.
     line.setFrame(Rect{-(wide - 120), 0, 100, 15});
-    EXPECT_EQ(objects().stack2->width(), int(wide));
+    EXPECT_EQ(stack2.width(), int(wide));
 }
 
 TEST_F(QtViews, DisplayLinesKeepTextAndColourAsSet) {
@@ -137,6 +148,35 @@ TEST_F(QtViews, PopUpListsFollowTheLayersSelectionRules) {
     EXPECT_EQ(ui.hotKeyPopUp->itemTitleAtIndex(6), "Ctrl+Alt+Space");
 }
 
+TEST_F(QtViews, PopUpListsShowTheSelectionAndTheUsersChoiceSendsTheAction) {
+    Recorder recorder;
+    backend.loadInterface(recorder, &delegate);
+    platform::PopUpButton& list = *ui.unitPopUp;
+    const PopUp& shown = *objects().unitPopUp;
+    list.removeAllItems();
+    EXPECT_EQ(shown.count(), 0);
+    for (const char* title : {"Force", "Distance", "Temperature"}) list.addItemWithTitle(title);
+    ASSERT_EQ(shown.count(), 3);
+    EXPECT_EQ(shown.itemText(2).toStdString(), "Temperature");
+    EXPECT_EQ(shown.currentIndex(), 0);
+    list.selectItemAtIndex(2);
+    EXPECT_EQ(shown.currentIndex(), 2);
+    list.selectItemAtIndex(-4);
+    EXPECT_EQ(shown.currentIndex(), -1);
+    EXPECT_TRUE(recorder.performed.empty()); // the program's own changes send nothing
+    // The user steps to the next entry with the arrow key: that is the
+    // selection now, and the list sends its action with itself as sender.
+    list.selectItemAtIndex(0);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(objects().unitPopUp, &down);
+    EXPECT_EQ(shown.currentIndex(), 1);
+    EXPECT_EQ(list.indexOfSelectedItem(), 1);
+    EXPECT_EQ(list.titleOfSelectedItem(), "Distance");
+    ASSERT_EQ(recorder.performed.size(), 1u);
+    EXPECT_EQ(recorder.performed[0],
+              std::make_pair(platform::Action::changeUnitType, static_cast<void*>(ui.unitPopUp)));
+}
+
 TEST_F(QtViews, TheFourImagesAndTheIconAreResourcesKnownByName) {
     for (const char* name : {"active.png", "inactive.png", "deg.png", "rad.png"}) {
         SCOPED_TRACE(name);
@@ -203,7 +243,7 @@ TEST_F(QtViews, LogLinesGoToStandardErrorWithTimeAndProcess) {
 
 TEST_F(QtViews, WindowsComeForwardAsKeyAndCloseToTheNextOne) {
     platform::Window& units = *ui.unitWindow;
-    platform::Window& graph = *ui.graph->window();
+    platform::Window& graph = *ui.graphView->window();
     platform::Window& tape = *ui.tapeField->window();
     EXPECT_FALSE(units.isVisible());
     units.makeKeyAndOrderFront();
@@ -228,7 +268,7 @@ TEST_F(QtViews, WindowsComeForwardAsKeyAndCloseToTheNextOne) {
 
 TEST_F(QtViews, HidingPutsEveryWindowAwayAndActivationBringsThemBack) {
     platform::Window& units = *ui.unitWindow;
-    platform::Window& graph = *ui.graph->window();
+    platform::Window& graph = *ui.graphView->window();
     units.makeKeyAndOrderFront();
     graph.makeKeyAndOrderFront();
     backend.application().hide();
@@ -242,7 +282,7 @@ TEST_F(QtViews, HidingPutsEveryWindowAwayAndActivationBringsThemBack) {
 }
 
 TEST_F(QtViews, WindowsLineUpBelowTheStripsOnTheirFirstShowing) {
-    platform::Window& graph = *ui.graph->window();
+    platform::Window& graph = *ui.graphView->window();
     platform::Window& tape = *ui.tapeField->window();
     graph.makeKeyAndOrderFront();
     tape.makeKeyAndOrderFront();
@@ -261,7 +301,7 @@ TEST_F(QtViews, WindowsLineUpBelowTheStripsOnTheirFirstShowing) {
 TEST_F(QtViews, WindowsHaveTheirTitlesAndTheControllerDelegatesThreeOfThem) {
     EXPECT_EQ(ui.prefsWindow->title(), "Preferences");
     EXPECT_EQ(ui.unitWindow->delegate(), &delegate);
-    EXPECT_EQ(ui.graph->window()->delegate(), &delegate);
+    EXPECT_EQ(ui.graphView->window()->delegate(), &delegate);
     EXPECT_EQ(ui.tapeField->window()->delegate(), &delegate);
     EXPECT_EQ(ui.prefsWindow->delegate(), nullptr);
     EXPECT_EQ(ui.boundsWindow->delegate(), nullptr);

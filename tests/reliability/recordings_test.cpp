@@ -30,7 +30,7 @@ TEST(ForgettingRecordings, KeepsWhatIsInForceWorking) {
     backend.forgetRecordings();
     EXPECT_TRUE(backend.journal().lines().empty());
     EXPECT_TRUE(backend.logLines().empty());
-    EXPECT_TRUE(backend.application().deliveredEvents().empty());
+    EXPECT_TRUE(backend.deliveredEvents().empty());
     EXPECT_TRUE(backend.hotKeyService().calls().empty());
     const Tallywick& controller = program.controller;
     EXPECT_EQ(backend.systemStatusBar().allItems(),
