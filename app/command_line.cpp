@@ -1,5 +1,6 @@
 // Algebraic mode: editing the command line, and carrying out its commands
 // (quit, $_, the graph command g[...], the derivative d[f,p], expressions).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,8 +25,6 @@ namespace keys = platform::key;
 
 // Each text area of a command holds at most this many bytes plus a NUL.
 constexpr std::size_t kPartCapacity = 1023;
-
-constexpr double kEpsilon = 0x1p-52;
 
 // The text a plain key adds to the line. Codes below 128 stand for
 // themselves; from 128 up the code is a Unicode character and adds its
@@ -87,14 +86,18 @@ bool evaluateOnTop(const std::string& text, const StackSnapshot& saved, double& 
     return true;
 }
 
-// δ: the smallest h among 2^-52, 2 * 2^-52, ... for which (d + h) - d is not
-// 0, and that difference. For |d| < 2 the first h already answers; from 2 on
-// it is the distance to the next larger double, found directly rather than by
-// a search that would take |d|/4 steps or never end.
+// The step H of the central difference at d: h = ∛ε · max(|d|, 1), where the
+// cube root of the double epsilon balances truncation against rounding error,
+// made exact as H = (|d| + h) - |d| so that d ± H are doubles one step of H
+// apart, for negative d too. NaN for a non-finite d or when |d| + h overflows.
+constexpr double kCubeRootEpsilon = 0x1.965fea53d6e3dp-18;
+
 double derivativeStep(double d) {
     if (!std::isfinite(d)) return std::numeric_limits<double>::quiet_NaN();
-    if (std::fabs(d) < 2) return (d + kEpsilon) - d;
-    return std::nextafter(d, std::numeric_limits<double>::infinity()) - d;
+    const double magnitude = std::fabs(d);
+    const double sum = magnitude + kCubeRootEpsilon * std::max(magnitude, 1.0);
+    if (!std::isfinite(sum)) return std::numeric_limits<double>::quiet_NaN();
+    return sum - magnitude;
 }
 
 // The storage the name "x" reads at this moment: an assignment to x binds the
@@ -117,6 +120,21 @@ std::string formatted(double value) {
     return text;
 }
 
+// A diagnostic as a display or tape line: control bytes as ^X.
+std::string printable(const std::string& message) {
+    std::string shown;
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += '^';
+            shown += static_cast<char>(byte ^ 0x40);
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 // g[expression]: the second character is skipped unlooked-at; the text up
 // to the first ']' or '}' becomes the plotted expression.
 void graphCommand(Tallywick& controller, const char* text) {
@@ -126,8 +144,12 @@ void graphCommand(Tallywick& controller, const char* text) {
         return;
     }
     std::memcpy(graphing::graphEQ, expression.c_str(), expression.size() + 1);
+    engine::clearReport();
     controller.graph();
     controller.view();
+    // A plot of an expression the evaluator cannot read is not silently flat.
+    if (!engine::report.errors.empty())
+        controller.setError(printable(engine::report.errors.front()).c_str());
 }
 
 // f(d - H) and f(d + H) by evaluating the function text with x set to each.
@@ -137,8 +159,8 @@ bool evaluateAround(const std::string& function, double d, double step, const St
            evaluateOnTop(function, saved, b);
 }
 
-// d[f,p]: the central difference of f at p with the step H = 64 δ
-// (derivativeStep gives δ). A part that evaluates to nothing leaves
+// d[f,p]: the central difference of f at p with the step H of
+// derivativeStep. A part that evaluates to nothing leaves
 // the stack and x as they were: the command must not consume the user's own
 // values.
 void derivativeCommand(Tallywick& controller, const char* text) {
@@ -155,7 +177,7 @@ void derivativeCommand(Tallywick& controller, const char* text) {
     double a = 0;
     double b = 0;
     const bool pointOk = evaluateOnTop(point, saved, d);
-    const double step = 64 * derivativeStep(d);
+    const double step = derivativeStep(d);
     if (!pointOk || !evaluateAround(function, d, step, saved, a, b)) {
         saved.restore();
         if (xBefore) *xBefore = xValue;
@@ -205,6 +227,39 @@ void Tallywick::handleCmdKey(std::uint32_t key) {
     calcView->display();
 }
 
+namespace {
+
+bool isBlank(const char* text) {
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t') return false;
+    }
+    return true;
+}
+
+// An expression line. A line that reported errors, or stored no value at all,
+// shows its first error (or "Syntax error") and writes every one to the
+// tape: the previous top value is never passed off as its result. A blank
+// line reports nothing and writes the top value again, as it always has.
+void expressionCommand(Tallywick& controller, const char* text) {
+    engine::clearReport();
+    engine::parse(text);
+    const bool pushed = engine::report.pushes > 0;
+    if (isBlank(text)) {
+        if (np >= 0) controller.append(calc::tapeTopLine("").c_str());
+        controller.view();
+        return;
+    }
+    std::vector<std::string> errors;
+    for (const std::string& error : engine::report.errors) errors.push_back(printable(error));
+    if (errors.empty() && !pushed) errors.emplace_back("Syntax error");
+    for (const std::string& error : errors) controller.append((error + "\n").c_str());
+    if (pushed && np >= 0) controller.append(calc::tapeTopLine("").c_str());
+    if (!errors.empty()) controller.setError(errors.front().c_str());
+    controller.view();
+}
+
+} // namespace
+
 void Tallywick::processCmd(const char* text) {
     append(text);
     append("     \n");
@@ -219,9 +274,7 @@ void Tallywick::processCmd(const char* text) {
     } else if (text[0] == 'd') {
         derivativeCommand(*this, text);
     } else {
-        engine::parse(text);
-        if (np >= 0) append(calc::tapeTopLine("").c_str());
-        view();
+        expressionCommand(*this, text);
     }
 }
 

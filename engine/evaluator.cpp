@@ -62,8 +62,17 @@ bool isTargetByte(unsigned char c) {
     return isLetter(c) || c == '_';
 }
 
+// Room for the longest diagnostic: "Undefined symbol " and a 127-byte name.
+constexpr std::size_t kDiagnosticSize = 256;
+
+// Prints an error diagnostic and keeps it for the caller.
+void reportError(const char* text) {
+    std::printf("%s\n", text);
+    if (report.errors.size() < Report::kMaxErrors) report.errors.emplace_back(text);
+}
+
 void stackError() {
-    std::puts("Stack error.");
+    reportError("Stack error.");
 }
 
 // Pushes an operator code; a full operator stack drops it with a diagnostic.
@@ -171,7 +180,9 @@ const unsigned char* readName(const unsigned char* p) {
         pushFunction(entry);
         binary = 0;
     } else {
-        std::printf("Undefined symbol %.*s\n", length, word);
+        char text[kDiagnosticSize];
+        std::snprintf(text, sizeof text, "Undefined symbol %.*s", length, word);
+        reportError(text);
     }
     return p;
 }
@@ -234,7 +245,15 @@ void applyFunction() {
 
 } // namespace
 
+Report report;
+
+void clearReport() {
+    report.errors.clear();
+    report.pushes = 0;
+}
+
 void push(double value) {
+    ++report.pushes;
     if (np >= kStackSize - 1) {
         std::memmove(nstack, nstack + 1, sizeof(double) * (kStackSize - 1));
         np = kStackSize - 2;
@@ -319,8 +338,10 @@ void operation() {
         --fp;
         break;
     default: // '(' ')' ',' markers: nothing to apply
-        break;
+        --op;
+        return;
     }
+    if (code != kAssign) ++report.pushes; // the result stored in place of its operands
     --op;
 }
 
@@ -369,8 +390,10 @@ void parse(const char* text) {
             binary = (code == kFactorial || code == kAssign) ? 1 : 0;
             pushOperator(code);
         } else {
-            std::printf("Undefined token: '%c'. ASCII %d\n", c,
-                        static_cast<int>(static_cast<signed char>(c)));
+            char text[kDiagnosticSize];
+            std::snprintf(text, sizeof text, "Undefined token: '%c'. ASCII %d", c,
+                          static_cast<int>(static_cast<signed char>(c)));
+            reportError(text);
             ++p;
         }
     }

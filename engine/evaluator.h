@@ -6,11 +6,16 @@
 // wait on top of the pending one; a function application waits on the operator
 // stack (code 7) while its record waits on the function stack.
 //
-// Nothing is reported to the caller: diagnostics go to standard output and the
-// caller looks only at the number stack. The number stack is shared with the
-// whole calculator, so an expression's operators may consume values left there
-// before it ("+3" after 5 leaves 8).
+// Diagnostics go to standard output as they happen; the error diagnostics and
+// the count of stored values are also kept in `report` for a caller that
+// shows them (the command line), which clears it before an evaluation. The number stack is shared
+// with the whole calculator, so an expression's operators may consume values left there before it
+// ("+3" after 5 leaves 8).
 #pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "engine/builtins.h"
 
@@ -54,6 +59,21 @@ extern int trigMode;         // 1 = degrees, anything else radians
 // use the oldest (bottom) value is dropped and the rest move down by one, so a
 // long session keeps working.
 void push(double value);
+
+// What the evaluator reported since the last clearReport().
+struct Report {
+    // Bounded, as a line of 1023 bytes cannot print more diagnostics than
+    // this and a plot's 121 evaluations need only the first.
+    static constexpr std::size_t kMaxErrors = 1024;
+    // The error diagnostics as printed, without their newline: "Undefined
+    // symbol …", "Undefined token: …", "Stack error.". ("name …" is not one.)
+    std::vector<std::string> errors;
+    // Values stored on the number stack: pushed operands and the results of
+    // operators and functions, whatever np did.
+    long pushes = 0;
+};
+extern Report report;
+void clearReport();
 
 void parse(const char* text);
 void operation();

@@ -63,14 +63,19 @@ TEST_F(CommandLineTest, ReturnOnAnEmptyLineAndExpressionsWithoutValue) {
     EXPECT_EQ(tape(), "     \n");
     EXPECT_EQ(line1(), "-");
 
+    // A line that stores no value shows its failure, never an old value.
     const std::string out = submit("nothing");
     EXPECT_EQ(out, "Undefined symbol nothing\n");
-    EXPECT_EQ(tape(), "     \nnothing     \n");
+    EXPECT_EQ(tape(), "     \nnothing     \nUndefined symbol nothing\n");
+    EXPECT_EQ(line1(), "Undefined symbol nothing");
+    EXPECT_EQ(color1(), kRed);
+    controller.decrement();
+    controller.decrement();
     EXPECT_EQ(line1(), "-");
 
     setStack({4});
     submit("");
-    EXPECT_EQ(tape(), "     \nnothing     \n     \n4.000000000e+00\n");
+    EXPECT_EQ(tape(), "     \nnothing     \nUndefined symbol nothing\n     \n4.000000000e+00\n");
     EXPECT_EQ(stack(), std::vector<double>{4});
 }
 
@@ -139,7 +144,8 @@ TEST_F(CommandLineTest, LineIsConvertedToMacRomanOnce) {
     controller.handleCmdKey(0xE9); // é
     const std::string out = submit("");
     EXPECT_EQ(out, "Undefined token: '\x8e'. ASCII -114\n");
-    EXPECT_EQ(tape(), "\xc3\xa9     \n");
+    EXPECT_EQ(tape(), "\xc3\xa9     \nUndefined token: '\xc3\xa9'. ASCII -114\n");
+    EXPECT_EQ(line1(), "Undefined token: '\xc3\xa9'. ASCII -114");
 }
 
 TEST_F(CommandLineTest, LongLineKeepsItsEndInView) {
@@ -166,28 +172,33 @@ TEST_F(CommandLineTest, QuitAndEvil) {
         EXPECT_NE(out.find("Undefined symbol"), std::string::npos) << text;
         EXPECT_FALSE(backend.application().isTerminated()) << text;
     }
-    EXPECT_EQ(tape(), "quit      \nQuit     \n");
+    EXPECT_EQ(tape(), "quit      \nUndefined symbol quit\nQuit     \nUndefined symbol Quit\n");
 
     submit("$_");
     EXPECT_EQ(line1(), "# evil has a face");
     EXPECT_EQ(color1(), kRed);
-    EXPECT_EQ(backend.beepCount(), 1);
+    EXPECT_EQ(backend.beepCount(), 3); // the two undefined names beeped too
     EXPECT_EQ(calc::timer, 2);
     EXPECT_EQ(engine::np, -1);
 
     submit("quit");
     EXPECT_TRUE(backend.application().isTerminated());
-    EXPECT_EQ(tape(), "quit      \nQuit     \n$_     \nquit     \n");
+    EXPECT_EQ(tape(), "quit      \nUndefined symbol quit\nQuit     \nUndefined symbol Quit\n$_     "
+                      "\nquit     \n");
 }
 
 TEST_F(CommandLineTest, DerivativeOfXSquaredAtThree) {
     setStack({1.5});
     const std::string out = submit("d[x*x,3]");
-    EXPECT_EQ(out, "9.000000000e+00 9.000000000e+00 (d 3.410605132e-13) 5.684341886e-14\n");
+    // H = (3 + h) - 3 with h = 3 times the cube root of the double epsilon.
+    constexpr double H = 0x1.30c7efbee0000p-16;
+    EXPECT_EQ(out, "9.000108999e+00 8.999891002e+00 (d 2.179963603e-04) 3.633272671e-05\n");
     EXPECT_EQ(tape(), "d[x*x,3]     \n6.000000000e+00\n");
-    EXPECT_EQ(stack(), (std::vector<double>{1.5, 6}));
-    EXPECT_EQ(xValue(), 3 + 0x1p-45);
-    EXPECT_EQ(*engine::x, 3 + 0x1p-45);
+    ASSERT_EQ(engine::np, 1);
+    EXPECT_EQ(engine::nstack[0], 1.5);
+    EXPECT_EQ(engine::nstack[1], 6); // 12H / 2H, every step exact
+    EXPECT_EQ(xValue(), 3 + H);
+    EXPECT_EQ(*engine::x, 3 + H);
     EXPECT_EQ(line1(), "6");
 }
 
@@ -220,18 +231,19 @@ TEST_F(CommandLineTest, DerivativeValues) {
         double tolerance; // 0: exactly
         double xAfter;    // d + H
     } const cases[] = {
-        {"d[x*x,1]", 2, 0, 1 + 0x1p-46},
-        {"d[x,0]", 1, 0, 0x1p-46},
-        {"d[x,-4]", 1, 0, -4 + 0x1p-45},
-        {"d[x^3,2]", 12, 0.1, 2 + 0x1p-45},
-        {"d{x^3,2}", 12, 0.1, 2 + 0x1p-45},
-        {"d(x^3,2]", 12, 0.1, 2 + 0x1p-45},
-        {"d[x^2,pow(2,3)]", 16, 0.2, 8 + 0x1p-43},
-        {"d[x^2,(1+2)] and more", 6, 0.1, 3 + 0x1p-45},
-        {"d[x,pow(2,60)]", 1, 0, 0x1p60 + 0x1p14},
-        {"d[x,pow(2,1000)]", 1, 0, 0x1p1000 + 0x1p954},
-        {"d[x,-pow(2,1000)]", 1, 0, -0x1p1000 + 0x1p953},
-        {"d[sin(x),0]", 1, 0, 0x1p-46},
+        // x ends at d + H, H = (|d| + h) - |d|, h = ∛ε · max(|d|, 1).
+        {"d[x*x,1]", 2, 1e-11, 0x1.00006597fa94fp+0},
+        {"d[x,0]", 1, 0, 0x1.965fea53d6e3dp-18},
+        {"d[x,-4]", 1, 0, -0x1.ffff34d00ad62p+1},
+        {"d[x^3,2]", 12, 1e-9, 0x1.00006597fa94fp+1},
+        {"d{x^3,2}", 12, 1e-9, 0x1.00006597fa94fp+1},
+        {"d(x^3,2]", 12, 1e-9, 0x1.00006597fa94fp+1},
+        {"d[x^2,pow(2,3)]", 16, 1e-9, 0x1.00006597fa94fp+3},
+        {"d[x^2,(1+2)] and more", 6, 1e-10, 0x1.80009863f7df7p+1},
+        {"d[x,pow(2,60)]", 1, 0, 0x1.00006597fa94fp+60},
+        {"d[x,pow(2,1000)]", 1, 0, 0x1.00006597fa94fp+1000},
+        {"d[x,-pow(2,1000)]", 1, 0, -0x1.ffff34d00ad62p+999},
+        {"d[sin(x),0]", 1, 1e-10, 0x1.965fea53d6e3dp-18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -292,7 +304,7 @@ TEST_F(CommandLineTest, DerivativeFollowsTheCurrentBindingOfX) {
     const double firstStorage = *engine::x;
     submit("d[x*x,3]");
     EXPECT_EQ(engine::nstack[engine::np], 6);
-    EXPECT_EQ(xValue(), 3 + 0x1p-45);
+    EXPECT_EQ(xValue(), 3 + 0x1.30c7efbee0000p-16);
     EXPECT_EQ(*engine::x, firstStorage); // the storage init bound is not the name's any more
 }
 
@@ -463,6 +475,168 @@ TEST_F(CommandLineTest, RandomKeys) {
     controller.decrement();
     controller.view();
     EXPECT_EQ(line1(), "14");
+}
+
+// Failures show on the main line through the error display, and the tape
+// never passes the previous top value off as the result of a failed line.
+TEST_F(CommandLineTest, FailuresShowOnTheMainLine) {
+    struct Case {
+        const char* name;
+        std::vector<double> before;
+        const char* line;
+        const char* shown;         // the main line while the error shows
+        const char* tapeAfterLine; // the tape after the command's own line
+        std::vector<double> after;
+        const char* mainLineLater; // after the two-tick countdown
+    } const cases[] = {
+        {"undefined name",
+         {7},
+         "hello",
+         "Undefined symbol hello",
+         "Undefined symbol hello\n",
+         {7},
+         "7"},
+        {"undefined function",
+         {},
+         "foo(3)",
+         "Undefined symbol foo",
+         "Undefined symbol foo\n3.000000000e+00\n",
+         {3},
+         "3"},
+        {"too few operands", {}, "*3", "Stack error.", "Stack error.\n3.000000000e+00\n", {3}, "3"},
+        {"three errors",
+         {},
+         "a+b",
+         "Undefined symbol a",
+         "Undefined symbol a\nUndefined symbol b\nStack error.\n",
+         {},
+         "-"},
+        {"nothing pushed", {5}, ")(", "Syntax error", "Syntax error\n", {5}, "5"},
+        {"open function", {5}, "sin(", "Syntax error", "Syntax error\n", {5}, "5"},
+        {"open brackets", {}, "((", "Syntax error", "Syntax error\n", {}, "-"},
+        {"control byte",
+         {},
+         "1\x01",
+         "Undefined token: '^A'. ASCII 1",
+         "Undefined token: '^A'. ASCII 1\n1.000000000e+00\n",
+         {1},
+         "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setStack(c.before);
+        calc::timer = 0;
+        ui->tapeField->replaceCharactersInRange(0, ui->tapeField->length(), "");
+        const int beeps = backend.beepCount();
+        submit(c.line);
+        EXPECT_EQ(line1(), c.shown);
+        EXPECT_EQ(color1(), kRed);
+        EXPECT_EQ(backend.beepCount(), beeps + 1);
+        EXPECT_EQ(tape(), std::string(c.line) + "     \n" + c.tapeAfterLine);
+        EXPECT_EQ(stack(), c.after);
+        controller.decrement();
+        EXPECT_EQ(line1(), c.shown);
+        controller.decrement();
+        EXPECT_EQ(line1(), c.mainLineLater);
+        EXPECT_NE(color1(), kRed);
+    }
+}
+
+// A value stored by the line is a result, however few values the stack
+// holds afterwards; an assignment is not an error.
+TEST_F(CommandLineTest, LinesThatStoreAValueAreResults) {
+    struct Case {
+        const char* line;
+        std::vector<double> before;
+        std::vector<double> after;
+    } const cases[] = {
+        {"+4", {}, {4}},  {"2+*3", {}, {6}}, {"+", {7, 8}, {15}},
+        {"5>a", {}, {5}}, {"a", {}, {5}},    {"1,2", {}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        setStack(c.before);
+        calc::timer = 0;
+        const int beeps = backend.beepCount();
+        ui->tapeField->replaceCharactersInRange(0, ui->tapeField->length(), "");
+        const std::string out = submit(c.line);
+        EXPECT_EQ(stack(), c.after);
+        if (out.find("Stack error.") == std::string::npos) {
+            EXPECT_EQ(backend.beepCount(), beeps);
+            EXPECT_EQ(calc::timer, 0);
+            EXPECT_EQ(line1(), calc::displayText(c.after.back()));
+        }
+        EXPECT_EQ(tape().substr(tape().size() - calc::tapeTopLine("").size()),
+                  calc::tapeTopLine(""));
+    }
+}
+
+TEST_F(CommandLineTest, LongNamesAreShownWhole) {
+    const std::string name(127, 'n');
+    submit(name + "m"); // names are cut to 127 bytes
+    EXPECT_EQ(line1(), "Undefined symbol " + name);
+}
+
+TEST_F(CommandLineTest, AGraphOfAnUnreadableExpressionShowsTheError) {
+    std::strcpy(graphing::graphEQ, "");
+    submit("g[x+zz]");
+    EXPECT_EQ(line1(), "Undefined symbol zz");
+    EXPECT_EQ(color1(), kRed);
+    EXPECT_STREQ(graphing::graphEQ, "x+zz");
+    EXPECT_EQ(controller.graphData().steps, 120); // sampled all the same
+    controller.decrement();
+    controller.decrement();
+    EXPECT_NE(color1(), kRed);
+    submit("g[x^2]");
+    EXPECT_NE(color1(), kRed);
+    EXPECT_EQ(calc::timer, 0);
+}
+
+// The central difference with the step ∛ε · max(|d|, 1): about ten digits
+// where a step of a few units in the last place left two or three.
+TEST_F(CommandLineTest, DerivativeIsAccurate) {
+    struct Case {
+        const char* command;
+        double exact;
+    } const cases[] = {
+        {"d[sin(x),1]", std::cos(1.0)},
+        {"d[exp(x),10]", std::exp(10.0)},
+        {"d[sqrt(x),100]", 0.05},
+        {"d[x^3,2]", 12},
+        {"d[tan(x),1.5]", 1 / (std::cos(1.5) * std::cos(1.5))},
+        {"d[x*x,1]", 2},
+        {"d[x*x,3]", 6},
+        {"d[x*x,7]", 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        setStack({});
+        submit(c.command);
+        ASSERT_EQ(engine::np, 0);
+        EXPECT_LE(std::fabs(engine::nstack[0] - c.exact) / std::fabs(c.exact), 1e-7);
+    }
+}
+
+TEST_F(CommandLineTest, DerivativeOfXIsExactlyOneEverywhere) {
+    std::mt19937_64 random(20261212);
+    std::uniform_real_distribution<double> mantissa(1, 2);
+    std::uniform_int_distribution<int> exponent(-1074, 1022);
+    int failures = 0;
+    for (int i = 0; i < 100000; ++i) {
+        double p = std::ldexp(mantissa(random), exponent(random));
+        if (random() & 1) p = -p;
+        setStack({});
+        *static_cast<double*>(kernkit::hash_retrieve(&engine::varTable, "p")) = p;
+        testing::internal::CaptureStdout();
+        type("d[x,p]");
+        controller.handleCmdKey(keys::returnKey);
+        testing::internal::GetCapturedStdout();
+        if (engine::np != 0 || engine::nstack[0] != 1) {
+            ADD_FAILURE() << std::hexfloat << p << " gives " << engine::nstack[engine::np];
+            if (++failures > 10) break;
+        }
+        ui->tapeField->replaceCharactersInRange(0, ui->tapeField->length(), "");
+    }
 }
 
 } // namespace

@@ -164,9 +164,10 @@ TEST(Script, CommandsAndReportsInTheirFormats) {
                                  "clipboard \"-0\"\n";
     const std::string out = reports(outcome);
     EXPECT_EQ(out.substr(0, expected.size()), expected);
-    // "a\"b\" evaluates to nothing new; the line was handed over and emptied.
+    // "a\"b\" evaluates to nothing new; the line was handed over and emptied,
+    // and its failure beeped once.
     EXPECT_NE(out.find("stack2 \"\" 0,0,0,1 x=0\n"), std::string::npos);
-    EXPECT_NE(out.find("beeps 0\n"), std::string::npos);
+    EXPECT_NE(out.find("beeps 1\n"), std::string::npos);
     EXPECT_NE(out.find("status length=160 view=calcView priority=49151 windows=none\n"
                        "status length=22 view=smallView priority=49151 windows=none\n"),
               std::string::npos);
