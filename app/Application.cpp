@@ -13,6 +13,19 @@ bool belongsTo(const platform::Event& event, const Tallywick* controller) {
     return !event.window() || event.window()->delegate() == static_cast<const void*>(controller);
 }
 
+// Escape and command-w close the window they are typed in (the key window):
+// a window on screen without a delegate (preferences, bounds) hands them to
+// the calculator, which closes it, and its fields keep every other key.
+bool closesWindow(const platform::Event& event) {
+    const platform::Window* window = event.window();
+    if (!window || window->delegate() != nullptr || !window->isVisible() ||
+        event.characters().empty())
+        return false;
+    const bool command = (event.modifierFlags() & platform::modifier::command) != 0;
+    const char16_t character = event.characters()[0];
+    return command ? character == u'w' : character == platform::key::escape;
+}
+
 } // namespace
 
 void Application::sendEvent(platform::Event& event) {
@@ -23,7 +36,7 @@ void Application::sendEvent(platform::Event& event) {
     platform::Application& application = platform::application();
     switch (event.type()) {
     case platform::EventType::keyDown:
-        if (belongsTo(event, controller_)) {
+        if (belongsTo(event, controller_) || closesWindow(event)) {
             // Handed over whole: no window or field sees the key.
             controller_->keyDown(event);
             return;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "graph/graph_data.h"
 #include "platform/platform.h"
@@ -55,9 +56,16 @@ class Tallywick : public platform::ActionTarget, public platform::Interface {
     void handleCmdKey(std::uint32_t key);
     void processCmd(const char* text);
     void evil(void* sender);
+    // Types text (UTF-8) on the command line key by key, up to its first line
+    // end and within its first 64 KiB, never evaluating; the line stays
+    // within 1023 bytes.
+    void pasteOnCommandLine(std::string_view text);
 
     // RPN keypad (rpn_keypad.cpp).
     void handleRPNKey(std::uint32_t key);
+    // Types the number at the start of text (UTF-8) into the entry: digits
+    // and one point after leading blanks.
+    void pasteIntoEntry(std::string_view text);
 
     // Unit conversion (unit_conversion.cpp).
     void setUnits();
@@ -87,6 +95,10 @@ class Tallywick : public platform::ActionTarget, public platform::Interface {
     void setActive(std::int8_t flag);
     void mouseDown(platform::Event& event);
     void copyStack();
+    // Copies the tape's selection; false, copying nothing, without one.
+    bool copyTapeSelection();
+    // The clipboard's text into the current mode's entry (Ctrl+v, Shift+Insert).
+    void paste();
 
     // Preferences and angle mode (preferences.cpp).
     void loadPrefs();

@@ -19,9 +19,6 @@ const platform::Color kBlack = platform::colorWithCalibratedRed(0, 0, 0, 1);
 const platform::Color kBlue = platform::colorWithCalibratedRed(0, 0, 1, 1);
 const platform::Color kDarkBlue = platform::colorWithCalibratedRed(0, 0, 0.5, 1);
 
-// A command line up to this many pixels wide stays at the left edge.
-constexpr double kVisibleCommandWidth = 120;
-
 void clearBuffer() {
     buffer[0] = '\0';
 }
@@ -134,9 +131,11 @@ void Tallywick::scrollStack2() {
     platform::Rect frame = stack2->frame();
     double x = 0;
     if (mode == 0) {
+        // A command line as wide as its field stays at the left edge; a
+        // wider one is shifted by the excess, which keeps its end in view.
         stack2->sizeToFit();
-        double overflow = stack2->frame().width - kVisibleCommandWidth;
-        if (overflow > 0) x = -overflow; // not -0 for a line exactly 120 wide
+        double overflow = stack2->frame().width - frame.width;
+        if (overflow > 0) x = -overflow; // not -0 for a line exactly as wide
     }
     stack2->setFrame({x, frame.y, frame.width, frame.height});
     stack2->display();

@@ -281,3 +281,52 @@ void Tallywick::processCmd(const char* text) {
 void Tallywick::evil(void* /*sender*/) {
     setError("# evil has a face");
 }
+
+namespace {
+
+// A paste never makes the line longer than a command's text may be.
+constexpr std::size_t kPastedLineCapacity = 1023;
+// Nor does it look further into the clipboard than this: however many
+// characters it leaves out on the way, a paste stays quick.
+constexpr std::size_t kPasteLookahead = 64 * 1024;
+
+// Where a pasted line ends: the paste never reaches a second line, so it
+// never presses Return.
+bool isLineEnd(char16_t unit) {
+    return unit == u'\n' || unit == u'\r' || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
+}
+
+// The bytes a pasted character adds to the line as its key types it; 0 for
+// one that is left out: control characters (Return, Enter, Delete would act,
+// not type), halves of characters beyond the first plane, and characters
+// without a Mac OS Roman byte (among them Clear and the other function keys).
+std::size_t typedBytes(char16_t unit) {
+    if (unit == keys::pi) return 2;         // "pi"
+    if (unit == keys::squareRoot) return 4; // "sqrt"
+    if (unit < 0x20 || unit == 0x7F || (unit >= 0xD800 && unit <= 0xDFFF)) return 0;
+    return platform::macRomanByteForUnicode(unit) > 0 ? 1 : 0;
+}
+
+} // namespace
+
+void Tallywick::pasteOnCommandLine(std::string_view text) {
+    // In UTF-8, even malformed, CR and LF are bytes of their own: cutting
+    // there first spares converting the lines that follow. A character cut
+    // in two at the end of the look-ahead is left out like any malformed one.
+    text = text.substr(0, kPasteLookahead);
+    const std::u16string units =
+        platform::utf16FromUtf8(text.substr(0, text.find_first_of("\r\n")));
+    std::size_t room = kPastedLineCapacity;
+    if (overwrite == 0) { // the first typed character keeps the line
+        const std::size_t used = platform::cString(stack2->stringValue()).size();
+        room = used < room ? room - used : 0;
+    }
+    for (const char16_t unit : units) {
+        if (isLineEnd(unit)) break;
+        const std::size_t bytes = typedBytes(unit);
+        if (bytes == 0) continue;
+        if (bytes > room) break; // not half of "sqrt"
+        room -= bytes;
+        handleCmdKey(unit);
+    }
+}

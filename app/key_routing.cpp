@@ -10,6 +10,15 @@ namespace {
 
 constexpr std::uint32_t kBackquote = 96;
 
+// Closes the application's key window, the front tool window; answers
+// whether there was one.
+bool closeKeyWindow() {
+    platform::Window* window = platform::application().keyWindow();
+    if (window == nullptr) return false;
+    window->performClose();
+    return true;
+}
+
 struct Shortcut {
     std::uint32_t character; // matched exactly: lower-case letters only
     bool ignoredOnRepeat;    // a held key acts once; its repetitions do nothing
@@ -33,12 +42,7 @@ constexpr Shortcut kShortcuts[] = {
     // t toggles the angle mode on every repetition.
     {'t', false, [](Tallywick& t) { t.toggleTrig(); }},
     // w closes one key window after another while held.
-    {'w', false,
-     [](Tallywick&) {
-         if (platform::Window* window = platform::application().keyWindow()) {
-             window->performClose();
-         }
-     }},
+    {'w', false, [](Tallywick&) { closeKeyWindow(); }},
 };
 
 void runShortcut(Tallywick& controller, std::uint32_t character, std::uint32_t repeat) {
@@ -51,6 +55,13 @@ void runShortcut(Tallywick& controller, std::uint32_t character, std::uint32_t r
     std::printf("Unknown Cmd Sequence: %d\n", static_cast<int>(character));
 }
 
+// Ctrl+v, and Shift+Insert without Ctrl. A held key pastes again, as a held
+// key types again.
+bool isPaste(std::uint32_t character, std::uint32_t modifiers) {
+    if (modifiers & platform::modifier::command) return character == 'v';
+    return character == platform::key::insert && (modifiers & platform::modifier::shift);
+}
+
 } // namespace
 
 void Tallywick::keyDown(platform::Event& event) {
@@ -59,19 +70,32 @@ void Tallywick::keyDown(platform::Event& event) {
     const std::u16string& characters = event.characters();
     // A press that produced no character (a dead key) has nothing to route.
     if (characters.empty()) return;
+    // In the tape, command-c copies what the user selected there, if anything.
+    if ((modifiers & platform::modifier::command) && characters[0] == 'c' &&
+        event.window() != nullptr && event.window() == tapeField->window() && copyTapeSelection())
+        return;
     handleKey(characters[0], modifiers, repeat);
 }
 
 void Tallywick::handleKey(std::uint32_t character, std::uint32_t modifiers, std::uint32_t repeat) {
-    if (modifiers & platform::modifier::command) {
+    // A paste types, so it takes the typing path below.
+    const bool pasting = isPaste(character, modifiers);
+    if ((modifiers & platform::modifier::command) && !pasting) {
         runShortcut(*this, character, repeat);
         return;
     }
+    // Escape closes the front tool window, as command-w does; with none open
+    // it is a key like any other.
+    if (character == platform::key::escape && closeKeyWindow()) return;
     // Every other key first brings the display back, so it acts on what the
     // user sees.
     shell::collapsed = 0;
     userDefaults->setInteger(0, "collapsed");
     collapse();
+    if (pasting) {
+        paste();
+        return;
+    }
     if (character == kBackquote) {
         toggleMode();
         view();

@@ -1,6 +1,7 @@
 // RPN mode: every key acts on the number stack at once, and the operations
 // log themselves on the tape.
 #include <cmath>
+#include <cstring>
 
 #include "app/Tallywick.h"
 #include "app/formats.h"
@@ -157,4 +158,28 @@ void Tallywick::handleRPNKey(std::uint32_t key) {
         break;
     }
     view();
+}
+
+void Tallywick::pasteIntoEntry(std::string_view text) {
+    // Here most keys are operations: a paste types only a number, and a
+    // sign or an exponent ends it, as anything else does.
+    std::size_t at = text.find_first_not_of(" \t");
+    if (at == std::string_view::npos) return;
+    // Going on with an entry being typed continues its number; otherwise
+    // the first character starts a new one.
+    const bool continuing = calc::insert == 1 && calc::overwrite == 0;
+    bool point = continuing && std::strchr(calc::buffer, '.') != nullptr;
+    // A character adds at most one byte: the entry never overflows, and a
+    // clipboard of leading zeros, which add nothing, is not read to its end.
+    std::size_t room = calc::kBufferSize - 1 - (continuing ? std::strlen(calc::buffer) : 0);
+    for (; at < text.size() && room > 0; ++at, --room) {
+        const char c = text[at];
+        if (c == '.') {
+            if (point) break;
+            point = true;
+        } else if (c < '0' || c > '9') {
+            break;
+        }
+        handleRPNKey(static_cast<unsigned char>(c));
+    }
 }

@@ -1,5 +1,6 @@
 // The status item with its two faces, its place on the bar, the tool
-// windows, the activity icon and copying the main line to the clipboard.
+// windows, the activity icon, and the clipboard: copying the main line or the
+// tape's selection, pasting into the current mode.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -16,6 +17,15 @@ namespace {
 constexpr float kCollapsedLength = 22;
 constexpr int kLeftPriority = 0;
 constexpr int kUsualPriority = 0xbfff; // 49151: right of the items at priority 0
+
+// The clipboard holds exactly the program's plain text, these Mac OS Roman
+// bytes.
+void putOnClipboard(std::string_view bytes, void* owner) {
+    platform::Pasteboard& pasteboard = platform::generalPasteboard();
+    const std::string type(platform::kStringPboardType);
+    pasteboard.declareTypes({type}, owner);
+    pasteboard.setData(bytes, type);
+}
 
 } // namespace
 
@@ -95,9 +105,21 @@ void Tallywick::copyStack() {
     if (underflow(1)) return;
     const std::string text = platform::cString(stack1->stringValue());
     // The main line as a C string: its bytes up to the first NUL.
-    const std::string_view bytes(text.c_str());
-    platform::Pasteboard& pasteboard = platform::generalPasteboard();
-    const std::string type(platform::kStringPboardType);
-    pasteboard.declareTypes({type}, this);
-    pasteboard.setData(bytes, type);
+    putOnClipboard(text.c_str(), this);
+}
+
+bool Tallywick::copyTapeSelection() {
+    const std::string selection = tapeField->selectedText();
+    if (selection.empty()) return false;
+    putOnClipboard(platform::cString(selection), this);
+    return true;
+}
+
+void Tallywick::paste() {
+    const std::string text =
+        platform::generalPasteboard().stringForType(platform::kStringPboardType);
+    if (calc::mode == 0)
+        pasteOnCommandLine(text);
+    else
+        pasteIntoEntry(text);
 }

@@ -1,9 +1,11 @@
 #include "fuzz/session.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -80,6 +82,30 @@ constexpr std::array<std::string_view, 5> kButtons = {
     "convertButton", "moveLeftButton", "moveRightButton", "applyButton", "boundsButton",
 };
 
+// Texts another program may leave on the clipboard: what a user pastes, and
+// what a paste must survive.
+const std::array<std::string, 16>& clipboardTexts() {
+    static const std::array<std::string, 16> texts = {
+        "",
+        "\n",
+        "2*(3+4)\n+1",
+        "  2.5e3",
+        "-5",
+        "3.14.15",
+        "\u03C0+\u221A4", // \u takes four digits: the root of 4
+        std::string{'1', '\0', '+', '\0', '2'},
+        "\xff\xfe\xc3(2\xe2\x82)",
+        "\x01\x03\x7f\x1b\t\r9",
+        "g[x^2]",
+        "d[x*x,3]",
+        "1>x\r\n2",
+        "`\uF739\uF728\u4E2D\U0001F600",
+        std::string(4096, '9') + "\n1",
+        std::string(2000, '\0') + "7",
+    };
+    return texts;
+}
+
 struct PassedOn {
     EventType type;
     const char* name;
@@ -101,6 +127,13 @@ std::string describeKey(const std::u16string& characters) {
     std::string text = "key";
     for (char16_t unit : characters) text += ' ' + std::to_string(unit);
     return characters.empty() ? "key (no character)" : text;
+}
+
+// Ctrl+v, and Shift+Insert without Ctrl: the presses the key routing pastes on.
+bool isPaste(const std::u16string& characters, std::uint32_t modifiers) {
+    if (characters.empty()) return false;
+    if (modifiers & modifier::command) return characters[0] == u'v';
+    return characters[0] == platform::key::insert && (modifiers & modifier::shift);
 }
 
 bool terminatedNul(const char* text, std::size_t size) {
@@ -209,8 +242,19 @@ bool Session::step(ByteStream& bytes) {
         if (modifiers != 0) what += " modifiers " + std::to_string(modifiers);
         if (repeat) what += " repeat";
         if (window != nullptr) what += " in " + window->title();
-        return deliver(
+        if (!isPaste(characters, modifiers)) {
+            return deliver(
+                what, [&] { backend_.pressKey(std::move(characters), modifiers, repeat, window); });
+        }
+        const PasteWatch before = watchPaste();
+        const bool going = deliver(
             what, [&] { backend_.pressKey(std::move(characters), modifiers, repeat, window); });
+        checkPaste(before, what);
+        return going;
+    };
+    auto clipboard = [&](std::string text, std::string what) {
+        return deliver("clipboard gets " + what,
+                       [&] { backend_.generalPasteboard().putText(text); });
     };
     auto ticks = [&](int count) {
         for (int k = 0; k < count; ++k) deliver("tick", [&] { backend_.tick(); });
@@ -306,6 +350,24 @@ bool Session::step(ByteStream& bytes) {
     }
     case 0xB2:
         return ticks(bytes.next());
+    case 0xB3: {
+        const std::uint8_t choice = bytes.next() % clipboardTexts().size();
+        return clipboard(clipboardTexts()[choice], "text " + std::to_string(choice));
+    }
+    case 0xB4: {
+        std::string text;
+        for (int n = bytes.next() % 64; n > 0; --n) text += static_cast<char>(bytes.next());
+        return clipboard(text, headless::quoted(text));
+    }
+    case 0xB5:
+        return key(std::u16string(1, platform::key::insert), modifier::shift, false, nullptr);
+    case 0xB6: {
+        const std::uint8_t location = bytes.next();
+        const std::uint8_t length = bytes.next();
+        return deliver("select " + std::to_string(length) + " of the tape from " +
+                           std::to_string(location),
+                       [&] { ui_->tapeField->setSelectedRange(location, length); });
+    }
     default:
         return key(std::u16string(1, static_cast<char16_t>(code)), 0, false, nullptr);
     }
@@ -381,6 +443,8 @@ void Session::reset() {
     std::memset(graphing::graphEQ, 0, sizeof graphing::graphEQ);
     graphing::graphData = {};
     variables_.restore(engine::varTable);
+    // What the input left on the clipboard would be pasted by the next one.
+    backend_.generalPasteboard().declareTypes({}, nullptr);
 
     backend_.forgetRecordings();
     checkInvariants("reset");
@@ -451,7 +515,28 @@ Session::Digest Session::digest() {
         }
     }
     d.add("tape", static_cast<long>(ui_->tapeField->length()));
+    d.add("clipboard", backend_.generalPasteboard().stringForType(platform::kStringPboardType));
     return d;
+}
+
+Session::PasteWatch Session::watchPaste() {
+    return {engine::np, ui_->tapeField->length(), calc::mode,
+            platform::cString(ui_->stack2->stringValue()).size(), backend_.beepCount()};
+}
+
+void Session::checkPaste(const PasteWatch& before, const std::string& after) {
+    auto require = [&](bool holds, const char* what) {
+        if (!holds) fail(what, after);
+    };
+    require(engine::np == before.np, "a paste pushes and pops nothing");
+    require(ui_->tapeField->length() == before.tape, "a paste writes nothing to the tape");
+    require(calc::mode == before.mode, "a paste keeps the mode");
+    require(backend_.beepCount() == before.beeps, "a paste shows no error");
+    if (calc::mode == 0) {
+        const std::size_t line = platform::cString(ui_->stack2->stringValue()).size();
+        require(line <= std::max<std::size_t>(before.line, 1023),
+                "a paste keeps the command line within 1023 bytes");
+    }
 }
 
 void Session::checkInvariants(const std::string& after) {

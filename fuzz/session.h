@@ -26,8 +26,17 @@
 //   B0 F N ..  a bound field gets the N % 64 bytes that follow
 //   B1 F       Return in a bound field: alteredBounds:
 //   B2 N       N ticks
-//   B3-FF      a plain key with that Latin-1 character
+//   B3 T       another program puts text T % 16 of kClipboardTexts on the
+//              clipboard (hostile ones among them)
+//   B4 N ..    another program puts the N % 64 bytes that follow on it
+//   B5         Shift+Insert: a paste, as Ctrl+v (91 76) is
+//   B6 L N     the user selects N code units of the tape from L (cut short
+//              at its end); Ctrl+c in the Tape window (9C 63 05) copies them
+//   B7-FF      a plain key with that Latin-1 character
 //
+// A paste never evaluates: it leaves the stack, the tape and the mode alone,
+// and in algebraic mode makes the command line no longer than 1023 bytes,
+// or than it was.
 // An entry outside a pop-up list selects nothing, as the desktop does.
 // Windows by number: 0 none, 1 Preferences, 2 Units, 3 Bounds, 4 Graph, 5 Tape.
 #pragma once
@@ -121,6 +130,16 @@ class Session {
   private:
     struct Digest;
     Digest digest();
+    // What a paste must leave as it was, taken before one.
+    struct PasteWatch {
+        int np;
+        std::size_t tape;
+        std::int32_t mode;
+        std::size_t line; // the command line's bytes
+        int beeps;
+    };
+    PasteWatch watchPaste();
+    void checkPaste(const PasteWatch& before, const std::string& after);
     // Delivers one event or action through `act`, then checks the
     // invariants. Answers false when the program asked to end meanwhile.
     template <class Act> bool deliver(const std::string& what, Act act);

@@ -5,23 +5,32 @@
 // (backend.h).
 //
 // Activity: the program starts inactive. activateIgnoringOtherApps, or the
-// desktop giving the program the keyboard (desktopDidActivate), makes it
-// active; hide(), or the desktop giving the keyboard to another program
-// (desktopDidDeactivate), makes it inactive. Each change posts its
-// notification (notification_center.h). Becoming active also brings back the
-// windows hide() put away.
+// desktop giving the program the keyboard, makes it active; hide(), or the
+// desktop giving the keyboard to another program, makes it inactive. Each
+// change posts its notification (notification_center.h). Becoming active also
+// brings back the windows hide() put away. A desktop tells of the keyboard
+// coming and going with an event (Event::applicationActivated): the sink sees
+// it first, as every event, and its default dispatch changes the activity, so
+// that a sink that starts observing on its first event observes the
+// activation that came with it.
+//
+// Keyboard: the status strip is the program's place for keys. Taking the
+// focus (activateIgnoringOtherApps) gives the keyboard to the strip, whichever
+// window is in front, unless the program is active with the keyboard already;
+// closing the window that had the keyboard gives it back to the strip.
+// Showing a window gives it the keyboard.
 //
 // Windows: showing a window (makeKeyAndOrderFront) puts it in front and makes
 // it key; so does the user activating it (Window::didActivate). Closing the
-// key window passes the key to the front-most window left, and, when it had
-// the keyboard, the keyboard too (to the status strip when no window is
-// left). hide() puts every window away and remembers them; they come back in
-// the same order with the same key window, behind any window shown
-// meanwhile. Key status does not depend on the program's activity.
+// key window passes the key to the front-most window left. hide() puts every
+// window away and remembers them; they come back in the same order with the
+// same key window, behind any window shown meanwhile. Key status does not
+// depend on the program's activity.
 //
 // Default dispatch: an event of the backend's own (Event::native) goes back
 // to the desktop's handling; a click made up by a test on a visible window
-// brings that window forward as the key window, as a desktop would.
+// brings that window forward as the key window, as a desktop would; an
+// activation event changes the activity.
 #pragma once
 
 #include <vector>
@@ -51,8 +60,8 @@ class Application {
     // Whether this program has the keyboard focus of the desktop.
     bool isActive() const { return active_; }
     // Take the focus even from another program: the windows hide() put away
-    // come back, and the key window (else the status strip) gets the
-    // keyboard.
+    // come back, and the status strip gets the keyboard unless the program is
+    // active with it already.
     void activateIgnoringOtherApps(bool flag);
     // Put every window away (the status item stays) and give up the focus;
     // posts kApplicationDidResignActive when the program was active.
@@ -75,7 +84,9 @@ class Application {
     // whether the desktop should go on with its own event behind it: when
     // the sink gave it to the default dispatch, or there is no sink.
     bool deliver(Event& event);
-    // The desktop gave the program the keyboard, or gave it to another one.
+    // The desktop gave the program the keyboard, or gave it to another one:
+    // the activity changes at once, unseen by the sink. (A desktop that tells
+    // of it with an event delivers Event::applicationActivated instead.)
     void desktopDidActivate() { becomeActive(); }
     void desktopDidDeactivate() { resignActive(); }
 

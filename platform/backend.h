@@ -58,13 +58,14 @@ class Backend {
     // activateIgnoringOtherApps(flag) is about to bring the program forward
     // (before its windows come back): note who has the keyboard now.
     virtual void willActivate(bool flag) = 0;
-    // Bring keyWindow forward (null: the status strip) and give it the
-    // keyboard, even from another program. Answers whether the program holds
-    // the keyboard now; when it does not yet, the desktop reports it later
-    // (Application::desktopDidActivate).
-    virtual bool focusProgram(Window* keyWindow) = 0;
-    // The key window closed while it had the keyboard: window (null: the
-    // status strip) takes it.
+    // Bring window forward (null: the status strip) and give it the keyboard,
+    // even from another program; an active program that holds the keyboard
+    // keeps it where it is. Answers whether the program holds the keyboard
+    // now; when it does not yet, the desktop reports it later (an
+    // Event::applicationActivated, or Application::desktopDidActivate).
+    virtual bool focusProgram(Window* window) = 0;
+    // A window closed while it had the keyboard: window (null: the status
+    // strip) takes it.
     virtual void passFocus(Window* window) = 0;
     // The program hid: hand the keyboard back to the program that had it.
     virtual void giveFocusBack() = 0;

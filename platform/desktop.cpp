@@ -47,8 +47,9 @@ void Application::resignActive() {
 void Application::activateIgnoringOtherApps(bool flag) {
     backend_.willActivate(flag);
     unhideAll();
-    // A desktop that hands over the keyboard later reports it then.
-    if (backend_.focusProgram(key_)) becomeActive();
+    // The strip, not the window in front: the keyboard comes to the
+    // calculator. A desktop that hands it over later reports it then.
+    if (backend_.focusProgram(nullptr)) becomeActive();
 }
 
 void Application::hide() {
@@ -74,6 +75,11 @@ bool Application::deliver(Event& event) {
 
 void Application::defaultDispatch(Event& event) {
     backend_.eventDispatched(event);
+    if (event.type() == EventType::appKitDefined) {
+        if (event.subtype() == kApplicationActivatedSubtype) becomeActive();
+        if (event.subtype() == kApplicationDeactivatedSubtype) resignActive();
+        return;
+    }
     if (event.native()) {
         for (Dispatch& dispatch : dispatches_) {
             if (dispatch.native == event.native()) dispatch.dispatched = true;
@@ -112,9 +118,9 @@ void Application::windowClosed(Window& window) {
     std::erase(order_, &window);
     std::erase(hiddenOrder_, &window); // closed while hidden: it does not come back
     if (hiddenKey_ == &window) hiddenKey_ = hiddenOrder_.empty() ? nullptr : hiddenOrder_.front();
-    if (key_ != &window) return;
-    key_ = order_.empty() ? nullptr : order_.front();
-    if (wasOnScreen && hadFocus) backend_.passFocus(key_);
+    if (key_ == &window) key_ = order_.empty() ? nullptr : order_.front();
+    // The keyboard goes back to the calculator, not to the next window.
+    if (wasOnScreen && hadFocus) backend_.passFocus(nullptr);
 }
 
 void Application::windowActivated(Window& window) {

@@ -21,6 +21,11 @@ Event Event::hotKeyPressed() {
     return Event(EventType::systemDefined, kHotKeyPressedSubtype, nullptr);
 }
 
+Event Event::applicationActivated(bool active) {
+    return Event(EventType::appKitDefined,
+                 active ? kApplicationActivatedSubtype : kApplicationDeactivatedSubtype, nullptr);
+}
+
 Event Event::ofType(EventType type, int subtype, Window* window) {
     return Event(type, subtype, window);
 }

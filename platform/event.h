@@ -20,8 +20,14 @@ enum class EventType : int {
     rightMouseUp = 4,
     keyDown = 10,
     keyUp = 11,
+    appKitDefined = 13,
     systemDefined = 14,
 };
+
+// Subtypes of the app-kit-defined events by which the desktop tells that it
+// gave the program the keyboard, or gave it to another program.
+inline constexpr int kApplicationActivatedSubtype = 1;
+inline constexpr int kApplicationDeactivatedSubtype = 2;
 
 // Subtype of the system-defined event that reports a press of a registered
 // hot key (hot_key.h).
@@ -39,9 +45,11 @@ inline constexpr std::uint32_t command = 0x100000;
 // Characters of the keys that have no printable character of their own.
 namespace key {
 inline constexpr char16_t enter = 3;           // keypad Enter
+inline constexpr char16_t escape = 27;         // Escape
 inline constexpr char16_t returnKey = 13;      // Return
 inline constexpr char16_t deleteKey = 127;     // Backspace
 inline constexpr char16_t clear = 0xF739;      // Clear (keypad 5 without Num Lock)
+inline constexpr char16_t insert = 0xF727;     // Insert (Shift+Insert pastes)
 inline constexpr char16_t pi = 0x03C0;         // π (Alt+p)
 inline constexpr char16_t squareRoot = 0x221A; // √ (Alt+v)
 } // namespace key
@@ -55,6 +63,9 @@ class Event {
     static Event leftMouseDown(Window* window);
     // A press of a registered hot key: system-defined, subtype 6, no window.
     static Event hotKeyPressed();
+    // The desktop gave the program the keyboard (active) or took it away:
+    // app-kit-defined, no window. Its default dispatch changes the activity.
+    static Event applicationActivated(bool active);
     // Any other event; the program gives these to the default dispatch.
     static Event ofType(EventType type, int subtype, Window* window);
 

@@ -23,6 +23,11 @@ class Pasteboard {
     // Sets the data of a declared type; false, and nothing set, for a type
     // that the last declareTypes did not name.
     virtual bool setData(std::string_view bytes, std::string_view type) = 0;
+    // The clipboard's text of type, whichever program put it there, as a
+    // platform string (UTF-8, text.h): the desktop holds Unicode text, of
+    // which the program's own Mac OS Roman is only a part. "" when the
+    // clipboard holds no text of that type; only kStringPboardType is text.
+    virtual std::string stringForType(std::string_view type) const = 0;
 };
 
 // The per-user defaults store. A key that the store does not hold answers

@@ -57,6 +57,9 @@ class TextView : public View {
     // Move the insertion point one line down (to the end from the last line),
     // scrolling it into view.
     virtual void moveDown() = 0;
+    // The text the user selected; "" when nothing is. A change of the text
+    // and every move of the insertion point drop the selection.
+    virtual std::string selectedText() const = 0;
 };
 
 // A pop-up list of titles. Its items and selection are kept here, under the

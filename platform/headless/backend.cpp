@@ -51,6 +51,8 @@ std::string typeName(EventType type) {
         return "keyDown";
     case EventType::keyUp:
         return "keyUp";
+    case EventType::appKitDefined:
+        return "appKitDefined";
     case EventType::systemDefined:
         return "systemDefined";
     }
@@ -61,7 +63,7 @@ std::string typeName(EventType type) {
 
 std::string describe(const Event& event) {
     std::string text = typeName(event.type());
-    if (event.type() == EventType::systemDefined) {
+    if (event.type() == EventType::systemDefined || event.type() == EventType::appKitDefined) {
         text += " subtype " + std::to_string(event.subtype());
     }
     if (event.type() == EventType::keyDown || event.type() == EventType::keyUp) {
@@ -96,6 +98,16 @@ void Backend::willActivate(bool flag) {
     journal_.add(std::string("activateIgnoringOtherApps ") + (flag ? "1" : "0"));
 }
 
+bool Backend::focusProgram(platform::Window* window) {
+    if (!programHasKeyboard_ || !application().isActive()) giveKeyboard(window);
+    return true;
+}
+
+void Backend::giveFocusBack() {
+    programHasKeyboard_ = false;
+    journal_.add("hide");
+}
+
 void Backend::eventDelivered(const Event& event) {
     journal_.add("event " + describe(event));
     delivered_.push_back(event);
@@ -108,6 +120,7 @@ void Backend::eventDispatched(const Event& event) {
 
 void Backend::showWindow(platform::Window& window, bool appearing) {
     journal_.add(window.title() + " makeKeyAndOrderFront");
+    giveKeyboard(&window);
     if (auto* own = dynamic_cast<Window*>(&window); own && appearing) own->didAppear();
 }
 
@@ -223,10 +236,14 @@ bool Backend::pressHotKey() {
 void Backend::activate() {
     journal_.add("desktop activates the program");
     application().desktopDidActivate();
+    // Back in the window that had it, unless that one is gone.
+    if (keyboardWindow_ && !keyboardWindow_->isVisible()) keyboardWindow_ = nullptr;
+    programHasKeyboard_ = true;
 }
 
 void Backend::deactivate() {
     journal_.add("desktop gives the focus to another program");
+    programHasKeyboard_ = false;
     application().desktopDidDeactivate();
 }
 

@@ -68,19 +68,23 @@ class Backend final : public platform::Backend {
     int runEventLoop() override { return 0; }
     void stopEventLoop() override { journal_.add("terminate"); }
     void willActivate(bool flag) override;
-    bool focusProgram(platform::Window*) override { return true; }
-    void passFocus(platform::Window*) override {}
-    void giveFocusBack() override { journal_.add("hide"); }
+    // The program takes the keyboard at once, at window (null: the strip),
+    // unless it is active with the keyboard already.
+    bool focusProgram(platform::Window* window) override;
+    void passFocus(platform::Window* window) override { giveKeyboard(window); }
+    void giveFocusBack() override;
     void eventDelivered(const Event& event) override;
     void eventDispatched(const Event& event) override;
 
-    // A window coming on screen draws its views, as on a desktop.
+    // A window coming on screen draws its views, as on a desktop, and takes
+    // the keyboard.
     void showWindow(platform::Window& window, bool appearing) override;
     void hideWindow(platform::Window&) override {}
     void revealWindows(const std::vector<platform::Window*>& frontToBack) override;
     void closeWindow(platform::Window& window) override;
-    // The keyboard never follows a closed window here.
-    bool windowHasFocus(const platform::Window&) const override { return false; }
+    bool windowHasFocus(const platform::Window& window) const override {
+        return programHasKeyboard_ && keyboardWindow_ == &window;
+    }
 
     const platform::Interface& loadInterface(ActionTarget& target, void* windowDelegate) override;
 
@@ -99,6 +103,15 @@ class Backend final : public platform::Backend {
     void log(std::string_view message) override;
 
     // --- recordings -----------------------------------------------------------
+
+    // Where the simulated desktop's keyboard is: with the program or with
+    // another program; with the program, in keyboardWindow(), or at the
+    // status strip when that is null. A program without the keyboard gets it
+    // back where it had it when the desktop activates it.
+    bool programHasKeyboard() const { return programHasKeyboard_; }
+    platform::Window* keyboardWindow() const {
+        return programHasKeyboard_ ? keyboardWindow_ : nullptr;
+    }
 
     int beepCount() const { return beeps_; }
     // Messages passed to log(), as given.
@@ -143,7 +156,9 @@ class Backend final : public platform::Backend {
     bool pressHotKey(std::uint32_t keyCode, std::uint32_t modifiers);
     // A press of the newest registered combination; false when none is.
     bool pressHotKey();
-    // The desktop gives the program the focus, or gives it to another one.
+    // The desktop gives the program the focus, or gives it to another one,
+    // and changes the activity at once. A desktop that tells of it with an
+    // event is Event::applicationActivated through sendEvent.
     void activate();
     void deactivate();
     // One interval passes for every timer.
@@ -161,6 +176,10 @@ class Backend final : public platform::Backend {
 
   private:
     void performAction(Action action, void* sender, const std::string& senderName);
+    void giveKeyboard(platform::Window* window) {
+        programHasKeyboard_ = true;
+        keyboardWindow_ = window;
+    }
 
     Journal journal_;
     StatusBar statusBar_{journal_};
@@ -177,6 +196,8 @@ class Backend final : public platform::Backend {
     std::vector<Event> dispatched_;
     std::unique_ptr<InterfaceObjects> objects_;
     ActionTarget* target_ = nullptr;
+    bool programHasKeyboard_ = false;
+    platform::Window* keyboardWindow_ = nullptr; // null: the status strip
 };
 
 } // namespace platform::headless

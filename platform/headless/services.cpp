@@ -134,6 +134,7 @@ long Pasteboard::declareTypes(const std::vector<std::string>& types, void* owner
     types_ = types;
     owner_ = owner;
     data_.clear();
+    text_.clear();
     std::string line = "declareTypes";
     for (const std::string& type : types) line += ' ' + type;
     journal_.add(line);
@@ -146,8 +147,25 @@ bool Pasteboard::setData(std::string_view bytes, std::string_view type) {
         return false;
     }
     data_[std::string(type)] = std::string(bytes);
+    if (type == kStringPboardType) text_ = stringWithMacRoman(bytes);
     journal_.add("setData " + std::string(type) + ' ' + quoted(bytes));
     return true;
+}
+
+std::string Pasteboard::stringForType(std::string_view type) const {
+    if (type != kStringPboardType || !data_.contains(type)) return {};
+    return text_;
+}
+
+void Pasteboard::putText(std::string_view utf8) {
+    const std::string type(kStringPboardType);
+    types_ = {type};
+    owner_ = nullptr;
+    data_.clear();
+    data_[type] = cString(utf8);
+    text_ = std::string(utf8);
+    ++changeCount_;
+    journal_.add("putText " + quoted(utf8));
 }
 
 std::optional<std::string> Pasteboard::dataForType(std::string_view type) const {

@@ -70,7 +70,9 @@ class UserDefaults final : public platform::UserDefaults {
     bool writeFailed_ = false;
 };
 
-// The clipboard: the declared types, their data and owner.
+// The clipboard: the declared types, their data and owner, and the plain
+// text as the desktop holds it (the program's Mac OS Roman bytes turned into
+// Unicode, as a desktop backend hands them over).
 
 class Pasteboard final : public platform::Pasteboard {
   public:
@@ -78,6 +80,12 @@ class Pasteboard final : public platform::Pasteboard {
 
     long declareTypes(const std::vector<std::string>& types, void* owner) override;
     bool setData(std::string_view bytes, std::string_view type) override;
+    std::string stringForType(std::string_view type) const override;
+
+    // Another program takes the clipboard and puts plain text on it: UTF-8
+    // as it comes, malformed bytes, NUL and line ends included. No owner;
+    // dataForType then answers the text's Mac OS Roman bytes.
+    void putText(std::string_view utf8);
 
     const std::vector<std::string>& types() const { return types_; }
     void* owner() const { return owner_; }
@@ -89,6 +97,7 @@ class Pasteboard final : public platform::Pasteboard {
     Journal& journal_;
     std::vector<std::string> types_;
     std::map<std::string, std::string, std::less<>> data_;
+    std::string text_; // the plain text, UTF-8
     void* owner_ = nullptr;
     long changeCount_ = 0;
 };

@@ -44,6 +44,18 @@ void TextView::replaceCharactersInRange(std::size_t location, std::size_t length
     } else if (insertion_ > location) {
         insertion_ = location + inserted.size();
     }
+    anchor_ = insertion_;
+}
+
+std::string TextView::selectedText() const {
+    const std::size_t start = std::min(anchor_, insertion_);
+    return utf8FromUtf16(
+        std::u16string_view(text_).substr(start, std::max(anchor_, insertion_) - start));
+}
+
+void TextView::setSelectedRange(std::size_t location, std::size_t length) {
+    anchor_ = std::min(location, text_.size());
+    insertion_ = anchor_ + std::min(length, text_.size() - anchor_);
 }
 
 void TextView::moveDown() {
@@ -54,12 +66,12 @@ void TextView::moveDown() {
     const std::size_t column = insertion_ - start;
     const std::size_t lineEnd = text_.find(u'\n', insertion_);
     if (lineEnd == std::u16string::npos) { // on the last line: to the end
-        insertion_ = text_.size();
+        setInsertionPoint(text_.size());
         return;
     }
     const std::size_t next = lineEnd + 1;
     const std::size_t nextEnd = std::min(text_.find(u'\n', next), text_.size());
-    insertion_ = std::min(next + column, nextEnd);
+    setInsertionPoint(std::min(next + column, nextEnd));
 }
 
 void ImageView::setImage(Image* image) {

@@ -153,15 +153,24 @@ class TextView final : public ViewOf<platform::TextView> {
                                   const std::string& text) override;
     void moveDown() override;
 
+    std::string selectedText() const override;
+
     // Insertion point, in UTF-16 code units from the start; a user may put
     // it anywhere with a click (clamped to the text).
     std::size_t insertionPoint() const { return insertion_; }
-    void setInsertionPoint(std::size_t location) { insertion_ = std::min(location, text_.size()); }
+    void setInsertionPoint(std::size_t location) {
+        insertion_ = std::min(location, text_.size());
+        anchor_ = insertion_;
+    }
+    // The user selects length code units from location (clamped to the
+    // text), dragging forward: the insertion point ends the selection.
+    void setSelectedRange(std::size_t location, std::size_t length);
     int moveDownCount() const { return moveDowns_; }
 
   private:
     std::u16string text_; // UTF-16, so that locations are plain indices
     std::size_t insertion_ = 0;
+    std::size_t anchor_ = 0; // the other end of the selection; insertion_ when none
     int moveDowns_ = 0;
 };
 

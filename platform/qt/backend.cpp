@@ -81,16 +81,13 @@ Backend::Backend() {
         // The program lives in its status strip; closing the last window must
         // not end it.
         QApplication::setQuitOnLastWindowClosed(false);
-        // Activity follows Qt's application state: the keyboard focus is in
-        // one of the program's windows, the status strips included.
+        // Activity follows the keyboard focus. Qt's application state
+        // follows only its own windows' focus events, and gives up the focus
+        // late (Qt waits for a window of its own to take it over): it only
+        // says when to look again.
         QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &context_,
-                         [this](Qt::ApplicationState state) {
-                             if (state == Qt::ApplicationActive) {
-                                 application().desktopDidActivate();
-                             } else {
-                                 application().desktopDidDeactivate();
-                             }
-                         });
+                         [this](Qt::ApplicationState) { followKeyboardSoon(); });
+        x11::watchActiveWindow();
     }
 }
 
@@ -116,27 +113,87 @@ void Backend::willActivate(bool) {
     if (current && !isOwnWindow(current)) previousFocus_ = current;
 }
 
-bool Backend::focusProgram(platform::Window* keyWindow) {
-    QWidget* target = keyWindow ? &qtWindow(*keyWindow).widget() : statusBar_.focusStrip();
-    if (target) {
-        target->raise();
-        target->activateWindow();
-    }
-    // Already holding the focus (say, after hide() kept it), Qt reports no
-    // change of state.
-    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+bool Backend::focusProgram(platform::Window* window) {
+    const bool holds = holdsKeyboard();
+    // Active with the keyboard (the window manager gave it to what the user
+    // clicked), the program leaves it there.
+    if (holds && application().isActive()) return true;
+    if (QWidget* target = focusTarget(window)) giveKeyboard(*target);
+    return holds;
 }
 
 void Backend::passFocus(platform::Window* window) {
-    QWidget* target = window ? &qtWindow(*window).widget() : statusBar_.focusStrip();
-    if (target) target->activateWindow();
+    if (QWidget* target = focusTarget(window)) giveKeyboard(*target);
 }
 
 void Backend::giveFocusBack() {
-    // Without a known owner, to what lies under the pointer.
-    const bool known = previousFocus_ != 0 && !isOwnWindow(previousFocus_);
-    x11::activate(known ? previousFocus_ : 0);
+    // Without another program: what lies under the pointer. Without a window
+    // manager's list: the one that had it, if it is not the program's.
+    const std::vector<x11::WindowId> clients = x11::clientsTopFirst();
+    x11::WindowId back = clients.empty() && !isOwnWindow(previousFocus_) ? previousFocus_ : 0;
+    for (x11::WindowId client : clients) {
+        if (isOwnWindow(client)) continue;
+        if (client == previousFocus_) {
+            back = client;
+            break;
+        }
+        if (back == 0) back = client; // the top-most, unless the one that had it is still there
+    }
+    x11::activate(back);
     previousFocus_ = 0;
+}
+
+QWidget* Backend::focusTarget(platform::Window* window) const {
+    return window ? &qtWindow(*window).widget() : statusBar_.focusStrip();
+}
+
+void Backend::giveKeyboard(QWidget& widget) {
+    widget.raise();
+    // Asked of the window manager as the user's request, which it is (the
+    // hot key, a click, a key that closed a window): window managers weigh
+    // an application's own requests against stealing the focus.
+    if (x11::available() && widget.internalWinId()) {
+        x11::activate(x11::WindowId(widget.internalWinId()));
+    } else {
+        widget.activateWindow();
+    }
+}
+
+bool Backend::holdsKeyboard() const {
+    if (!x11::available()) return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    const x11::WindowId focus = x11::inputFocus();
+    return focus > x11::kPointerRoot && isOwnWindow(focus);
+}
+
+void Backend::followKeyboard() {
+    followPending_ = false;
+    const x11::WindowId active = x11::activeWindow();
+    if (active != 0 && !isOwnWindow(active)) previousFocus_ = active;
+    const bool holds = holdsKeyboard();
+    // Only a change is news: after hide() the keyboard stays a moment until
+    // the other program has it, and that must not undo the hiding.
+    if (holds == keyboardReported_) return;
+    keyboardReported_ = holds;
+    Event event = Event::applicationActivated(holds);
+    application().deliver(event);
+}
+
+void Backend::followKeyboardSoon() {
+    if (followPending_) return;
+    followPending_ = true;
+    QTimer::singleShot(0, &context_, [this] {
+        if (!followPending_) return; // followed already
+        followPending_ = false;
+        // Losing the keyboard is news once it lasts: passing from one of the
+        // program's windows to another (a window closing) it is nowhere for
+        // a moment. A press that comes meanwhile asks at once.
+        constexpr int kSettleMilliseconds = 150;
+        if (keyboardReported_ && !holdsKeyboard()) {
+            QTimer::singleShot(kSettleMilliseconds, &context_, [this] { followKeyboard(); });
+        } else {
+            followKeyboard();
+        }
+    });
 }
 
 // Backend: windows
@@ -158,7 +215,12 @@ void Backend::revealWindows(const std::vector<platform::Window*>& frontToBack) {
     // Back to front, so that the front window ends on top.
     for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) {
         QWidget& widget = qtWindow(**it).widget();
+        // Qt's platforms read this property of a native window that exists
+        // (the widget's attribute counts only when Qt makes the window).
+        QWindow* handle = widget.windowHandle();
+        if (handle) handle->setProperty("_q_showWithoutActivating", true);
         widget.show();
+        if (handle) handle->setProperty("_q_showWithoutActivating", QVariant());
         widget.raise();
     }
 }
@@ -168,7 +230,9 @@ void Backend::closeWindow(platform::Window& window) {
 }
 
 bool Backend::windowHasFocus(const platform::Window& window) const {
-    return static_cast<const Window&>(window).widget().isActiveWindow();
+    const QWidget& widget = static_cast<const Window&>(window).widget();
+    if (!x11::available()) return widget.isActiveWindow();
+    return widget.internalWinId() && x11::inputFocus() == x11::WindowId(widget.internalWinId());
 }
 
 // Backend: interface, services, feedback
@@ -237,6 +301,7 @@ void Backend::perform(Action action, void* sender) {
 }
 
 void Backend::deliverHotKey() {
+    followKeyboard(); // whether it hides or activates depends on it
     Event event = Event::hotKeyPressed();
     application().deliver(event);
 }
@@ -254,14 +319,31 @@ bool EventFilter::eventFilter(QObject* receiver, QEvent* event) {
     if (type == QEvent::KeyPress) {
         const std::optional<KeyPress> key = translateKey(*static_cast<QKeyEvent*>(event));
         if (!key) return false; // a modifier alone: nothing for the program
+        beforeInput_();
         Event press = Event::keyDown(key->characters, key->modifierFlags, key->isARepeat, *ours);
         press.setNative(event);
         return !application_.deliver(press);
     }
     if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+    beforeInput_();
     Event click = Event::leftMouseDown(*ours);
     click.setNative(event);
     return !application_.deliver(click);
+}
+
+// FocusEvents
+
+FocusEvents::FocusEvents(std::function<void()> changed) : changed_(std::move(changed)) {
+    if (auto* app = QCoreApplication::instance()) app->installNativeEventFilter(this);
+}
+
+FocusEvents::~FocusEvents() {
+    if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+}
+
+bool FocusEvents::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (x11::isFocusChange(eventType, message)) changed_();
+    return false; // Qt keeps its own account of the focus
 }
 
 // Timer
@@ -298,6 +380,12 @@ bool Pasteboard::setData(std::string_view bytes, std::string_view type) {
     data_[std::string(type)] = std::string(bytes);
     publish();
     return true;
+}
+
+std::string Pasteboard::stringForType(std::string_view type) const {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (type != kStringPboardType || !clipboard) return {};
+    return clipboard->text().toStdString();
 }
 
 void Pasteboard::publish() {

@@ -3,8 +3,8 @@
 // focus back). The desktop's rules are the shared layer's (platform/
 // backend.h); this file carries out its hooks with Qt and reports what Qt
 // saw: key presses and left clicks in the program's windows and strips (the
-// event filter), the keyboard coming and going (Qt's application state), a
-// press of the hot key.
+// event filter), the keyboard coming and going (X's input focus, else Qt's
+// application state), a press of the hot key.
 //
 // A QApplication must exist before the backend and outlive it. Start-up of
 // the desktop program:
@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QTimer>
 
@@ -78,11 +79,13 @@ class Timer final : public platform::Timer {
 
 // The clipboard. The program's plain text is Mac OS Roman bytes; the
 // desktop's clipboard gets it as Unicode text. Other declared types go on the
-// clipboard as data of that MIME type, byte for byte.
+// clipboard as data of that MIME type, byte for byte. The text read back is
+// the desktop clipboard's, whoever put it there.
 class Pasteboard final : public platform::Pasteboard {
   public:
     long declareTypes(const std::vector<std::string>& types, void* owner) override;
     bool setData(std::string_view bytes, std::string_view type) override;
+    std::string stringForType(std::string_view type) const override;
 
   private:
     void publish();
@@ -107,14 +110,34 @@ class EventFilter final : public QObject {
     // status strip, nothing for a window that is not the program's.
     using Classify = std::function<std::optional<platform::Window*>(const QWindow*)>;
 
-    EventFilter(platform::Application& application, Classify classify)
-        : application_(application), classify_(std::move(classify)) {}
+    // beforeInput runs before a press goes to the program: the program must
+    // know whether it is active when it decides what the press does.
+    EventFilter(platform::Application& application, Classify classify,
+                std::function<void()> beforeInput)
+        : application_(application), classify_(std::move(classify)),
+          beforeInput_(std::move(beforeInput)) {}
 
     bool eventFilter(QObject* receiver, QEvent* event) override;
 
   private:
     platform::Application& application_;
     Classify classify_;
+    std::function<void()> beforeInput_;
+};
+
+// Calls changed whenever the X server tells of the keyboard focus moving
+// (x11::isFocusChange), for as long as it exists.
+class FocusEvents final : public QAbstractNativeEventFilter {
+  public:
+    explicit FocusEvents(std::function<void()> changed);
+    ~FocusEvents() override;
+    FocusEvents(const FocusEvents&) = delete;
+    FocusEvents& operator=(const FocusEvents&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+  private:
+    std::function<void()> changed_;
 };
 
 class Backend final : public platform::Backend {
@@ -130,11 +153,13 @@ class Backend final : public platform::Backend {
     // Notes the other program's window that has the keyboard, to give it back
     // on hide.
     void willActivate(bool flag) override;
-    // Raises and activates the key window's widget, else the focus strip;
-    // true when Qt already reports the program active.
-    bool focusProgram(platform::Window* keyWindow) override;
+    // Unless the program is active with the keyboard already, asks for the
+    // keyboard for window's widget, else the focus strip (x11::activate);
+    // true when the keyboard is in one of the program's windows now.
+    bool focusProgram(platform::Window* window) override;
     void passFocus(platform::Window* window) override;
-    // To the program noted by willActivate, else to the window under the
+    // To the other program's window that last had the keyboard, else to the
+    // top-most window of another program, else to the window under the
     // pointer.
     void giveFocusBack() override;
     void eventDelivered(const Event&) override {}
@@ -146,6 +171,8 @@ class Backend final : public platform::Backend {
     // activates it.
     void showWindow(platform::Window& window, bool appearing) override;
     void hideWindow(platform::Window& window) override;
+    // Shows and raises them without activating any: the keyboard goes where
+    // the application puts it.
     void revealWindows(const std::vector<platform::Window*>& frontToBack) override;
     // As the close button: the widget's closeEvent reports didClose.
     void closeWindow(platform::Window& window) override;
@@ -175,6 +202,17 @@ class Backend final : public platform::Backend {
     std::optional<platform::Window*> classify(const QWindow* handle) const;
     void perform(Action action, void* sender);
     void deliverHotKey();
+    // Whether the keyboard is in one of the program's windows or strips: X's
+    // input focus, or without X, Qt's application state.
+    bool holdsKeyboard() const;
+    // Tells the application, as the desktop's event, that the keyboard came
+    // or went since it was last told; notes the other program's window that
+    // has it. followKeyboardSoon does it once the events at hand are handled,
+    // and tells of a loss only when it lasts.
+    void followKeyboard();
+    void followKeyboardSoon();
+    QWidget* focusTarget(platform::Window* window) const;
+    void giveKeyboard(QWidget& widget);
 
     StatusBar statusBar_{[this](Action action, void* sender) { perform(action, sender); }};
     Pasteboard pasteboard_;
@@ -188,8 +226,12 @@ class Backend final : public platform::Backend {
     platform::Interface outlets_;
     ActionTarget* target_ = nullptr;
     x11::WindowId previousFocus_ = 0; // another program's window that had the focus
-    EventFilter filter_{application(), [this](const QWindow* handle) { return classify(handle); }};
-    QObject context_; // ends the application-state connection first
+    bool keyboardReported_ = false;   // what the application was last told
+    bool followPending_ = false;
+    EventFilter filter_{application(), [this](const QWindow* handle) { return classify(handle); },
+                        [this] { followKeyboard(); }};
+    FocusEvents focusEvents_{[this] { followKeyboardSoon(); }};
+    QObject context_; // ends the application-state connection and the pending calls first
 };
 
 } // namespace platform::qt

@@ -1,7 +1,11 @@
 #include "platform/qt/interface.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
+
+#include <QFontMetrics>
+#include <QGuiApplication>
 
 #include "platform/qt/status_bar.h"
 
@@ -43,25 +47,40 @@ void label(const Rect& frame, const char* text, QWidget* parent) {
 
 void buildStatusViews(InterfaceObjects& o,
                       const std::function<platform::Image*(std::string_view)>& image) {
-    o.calcViewOwner = std::make_unique<ContainerView>(Rect{0, 0, kCalcViewWidth, kStripHeight});
+    const StripLayout layout = stripLayout(QGuiApplication::font());
+    const double lineWidth = layout.lineWidth;
+    const double lineHeight = layout.lineHeight;
+    const double stack1Y = layout.stack2Y + lineHeight;
+    const double iconInset = (lineHeight - kIconSide) / 2; // centres an icon on its line
+    o.calcViewOwner = std::make_unique<ContainerView>(
+        Rect{0, 0, double(layout.viewWidth), double(layout.viewHeight)});
     o.calcView = o.calcViewOwner.get();
     QWidget* calc = o.calcView;
-    auto* stack1 = new DisplayLine(Rect{0, 15, 142, 15}, kStack1PixelSize, calc);
+    auto* stack1 = new DisplayLine(Rect{0, stack1Y, lineWidth, lineHeight},
+                                   DisplayLine::Overflow::elide, calc);
+    stack1->setObjectName(QStringLiteral("stack1"));
     stack1->setStringValue(std::string(kInitialStack1));
     stack1->setTextColor(kInitialStack1Color);
-    auto* stack2 = new DisplayLine(Rect{0, 0, 142, 15}, kStack2PixelSize, calc);
+    auto* stack2 = new DisplayLine(Rect{0, double(layout.stack2Y), lineWidth, lineHeight},
+                                   DisplayLine::Overflow::scroll, calc);
+    stack2->setObjectName(QStringLiteral("stack2"));
     stack2->setStringValue(std::string(kInitialStack2));
     stack2->setTextColor(kInitialStack2Color);
     o.stack1 = stack1;
     o.stack2 = stack2;
-    // The icons come last, so that a long line passes under them.
-    o.trigIcon = new ImageView(Rect{145, 15, 14, 14}, calc);
+    // The icons come last, so that a shifted command line passes under them.
+    const double iconX = layout.iconX;
+    o.trigIcon = new ImageView(Rect{iconX, stack1Y + iconInset, kIconSide, kIconSide}, calc);
     // Until the first activation the program is inactive: say so at once.
-    o.activeIcon = new ImageView(Rect{145, 1, 14, 14}, calc, image("inactive.png"));
+    o.activeIcon = new ImageView(Rect{iconX, layout.stack2Y + iconInset, kIconSide, kIconSide},
+                                 calc, image("inactive.png"));
 
-    o.smallViewOwner = std::make_unique<ContainerView>(Rect{0, 0, kSmallViewWidth, kStripHeight});
+    o.smallViewOwner =
+        std::make_unique<ContainerView>(Rect{0, 0, kSmallViewWidth, double(layout.viewHeight)});
     o.smallView = o.smallViewOwner.get();
-    o.smallIcon = new ImageView(Rect{4, 8, 14, 14}, o.smallView, image("inactive.png"));
+    o.smallIcon = new ImageView(Rect{(kSmallViewWidth - kIconSide) / 2,
+                                     (layout.viewHeight - kIconSide) / 2.0, kIconSide, kIconSide},
+                                o.smallView, image("inactive.png"));
     ImageView* smallIcon = o.smallIcon;
     // Collapsed, the item still tells whether the program is active.
     o.activeIcon->onChange([smallIcon](platform::Image* shown) { smallIcon->setImage(shown); });
@@ -119,6 +138,39 @@ void buildWindows(InterfaceObjects& o, platform::Application& application, Drawi
 }
 
 } // namespace
+
+StripLayout stripLayout(const QFont& font) {
+    const QFontMetrics metrics(font);
+    // The widest text "%.12g" writes: a minus, twelve digits with a point,
+    // an exponent of three digits with its sign ("+" is the wider one in
+    // most fonts). Measured with the font's widest digit and sign in every
+    // place, and as the real extremes (kerning may differ).
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    }
+    const QChar sign =
+        metrics.horizontalAdvance(QLatin1Char('+')) >= metrics.horizontalAdvance(QLatin1Char('-'))
+            ? QLatin1Char('+')
+            : QLatin1Char('-');
+    const QString widestNumber = QLatin1Char('-') + widest + QLatin1Char('.') +
+                                 QString(11, widest) + QLatin1Char('e') + sign + QString(3, widest);
+    int text = metrics.horizontalAdvance(widestNumber);
+    for (const char* extreme :
+         {"-1.79769313486e+308", "-2.22507385851e-308", "-4.94065645841e-324"})
+        text = std::max(text, metrics.horizontalAdvance(QLatin1String(extreme)));
+    constexpr int kIconGap = 3;    // between the lines and the icons
+    constexpr int kRightInset = 1; // right of the icons
+    StripLayout layout;
+    layout.lineWidth = text + 2 * DisplayLine::kMargin;
+    layout.lineHeight = std::max(metrics.height() + 1, kIconSide + 1);
+    layout.viewHeight = std::max(2 * layout.lineHeight, kStripHeight);
+    layout.stack2Y = (layout.viewHeight - 2 * layout.lineHeight) / 2;
+    layout.iconX = layout.lineWidth + kIconGap;
+    layout.viewWidth = layout.iconX + kIconSide + kRightInset;
+    return layout;
+}
 
 std::array<std::pair<std::string_view, QWidget*>, 6> InterfaceObjects::extraControls() const {
     return {{{"smallIcon", smallIcon},

@@ -4,10 +4,14 @@
 // item's icon).
 //
 // Layout, in pixels, origin at the bottom-left corner:
-//   calcView 160 x 30: stack1 (0, 15, 142, 15) over stack2 (0, 0, 142, 15);
-//     the command line keeps its end 120 pixels from the left (the program
-//     shifts it); trigIcon (145, 15, 14, 14) over activeIcon (145, 1, 14, 14)
-//   smallView 22 x 30: one 14 x 14 icon showing what activeIcon shows
+//   calcView (StripLayout, from the application's font): stack1 over
+//     stack2, each as wide as the widest number "%.12g" writes and as high
+//     as a line of text; the command line (stack2) keeps its end in that
+//     width (the program shifts it); the main line (stack1) elides what
+//     does not fit. Right of them trigIcon over activeIcon, 14 x 14 each,
+//     each centred on its line. At 9-point DejaVu Sans: 166 x 30.
+//   smallView 22 wide, as high as calcView: one 14 x 14 icon showing what
+//     activeIcon shows
 //   Preferences 300 x 110, Units 300 x 160, Bounds 270 x 140,
 //   Graph 240 x 222 with the plot 240 x 180 above a Bounds… button,
 //   Tape 320 x 240, resizable, the tape filling it.
@@ -31,10 +35,19 @@ class Application;
 
 namespace platform::qt {
 
-inline constexpr double kCalcViewWidth = 160;
 inline constexpr double kSmallViewWidth = 22;
-inline constexpr int kStack1PixelSize = 13;
-inline constexpr int kStack2PixelSize = 12;
+inline constexpr int kIconSide = 14;
+
+// The status views' geometry for a font, in pixels.
+struct StripLayout {
+    int lineWidth = 0;  // both display lines: the margins and the widest number
+    int lineHeight = 0; // a line of text, at least an icon and a pixel high
+    int stack2Y = 0;    // the lower line's bottom; stack1 lies right above it
+    int iconX = 0;      // the icons' column, right of the lines
+    int viewWidth = 0;  // calcView
+    int viewHeight = 0; // calcView and smallView: two lines, at least kStripHeight
+};
+StripLayout stripLayout(const QFont& font);
 
 // The Qt type of each kind of outlet. The text fields come in two kinds, the
 // display lines (DisplayLine) and the bounds the user edits (EditField), so

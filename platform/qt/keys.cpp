@@ -19,7 +19,6 @@ constexpr char16_t kDownArrow = 0xF701;
 constexpr char16_t kLeftArrow = 0xF702;
 constexpr char16_t kRightArrow = 0xF703;
 constexpr char16_t kF1 = 0xF704; // F1 to F35 follow in order
-constexpr char16_t kInsert = 0xF727;
 constexpr char16_t kForwardDelete = 0xF728;
 constexpr char16_t kHome = 0xF729;
 constexpr char16_t kEnd = 0xF72B;
@@ -76,7 +75,7 @@ char16_t specialKey(const QKeyEvent& event) {
     case Qt::Key_Right:
         return kRightArrow;
     case Qt::Key_Insert:
-        return kInsert;
+        return key::insert;
     case Qt::Key_Home:
         return kHome;
     case Qt::Key_End:

@@ -8,6 +8,8 @@
 //   Backspace 127, Return 13, keypad Enter 3, Escape 27, Tab 9, Shift+Tab 25
 //   Clear 63289: the X Clear key (Qt's Key_Delete with keysym 0xff0b) and
 //                keypad 5 without Num Lock (Qt's Key_Clear)
+//   Insert 63271 (with Shift it pastes; alone, like the next keys, it adds
+//                nothing)
 //   Delete (forward), arrows, Home, End, Page Up/Down, F1-F12: the desktop's
 //                function-key characters from 0xF700 up, which add nothing
 //   Alt+p π (960), Alt+v √ (8730), as on the keyboard the program comes from

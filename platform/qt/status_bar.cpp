@@ -27,17 +27,59 @@ QString shortcutText(const std::string& keyEquivalent) {
     return QStringLiteral("Ctrl+") + key.toUpper();
 }
 
+// From Qt's pixels to the X server's, and back: a screen keeps its top-left
+// corner, and its size scales by the device pixel ratio.
+int toNative(int logical, int origin, qreal ratio) {
+    return origin + int(std::lround((logical - origin) * ratio));
+}
+int fromNative(int native, int origin, qreal ratio) {
+    return origin + int(std::ceil((native - origin) / ratio));
+}
+
 } // namespace
+
+QRect nativeRect(const QRect& logical, QPoint origin, qreal ratio) {
+    const QPoint topLeft(toNative(logical.left(), origin.x(), ratio),
+                         toNative(logical.top(), origin.y(), ratio));
+    const QPoint end(toNative(logical.left() + logical.width(), origin.x(), ratio),
+                     toNative(logical.top() + logical.height(), origin.y(), ratio));
+    return QRect(topLeft, end - QPoint(1, 1));
+}
+
+int stripsTop(std::optional<int> known, int areaTop, int screenTop, int reserved) {
+    // The free area begins where the strips' reservations end: the strips
+    // stay where they were, or at the screen's top edge if that was never
+    // known (another copy reserved it before this one started).
+    const bool ownReservation = areaTop > screenTop && areaTop <= reserved;
+    if (!ownReservation) return areaTop;
+    return known ? *known : screenTop;
+}
 
 // Strip
 
 Strip::Strip(StatusItem& item)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), item_(item) {
     setWindowTitle(QStringLiteral("Tallywick"));
+    setWindowRole(QString::fromLatin1(kRole));
+    // The strip keeps its own light look under any style sheet of the
+    // desktop's: the program's text colours (dark blue, black, red) are
+    // made for it. Its views draw no background of their own.
+    setStyleSheet(QStringLiteral("* { background: transparent; }"));
     // Coming on screen must not take the focus from the program in use.
     setAttribute(Qt::WA_ShowWithoutActivating);
     winId(); // the native window, for the hints that follow
     x11::skipTaskbar(*this);
+    x11::markAsDock(*this);
+}
+
+void Strip::reserveTop(const QScreen* screen) {
+    const QRect wanted =
+        screen ? nativeRect(geometry(), screen->geometry().topLeft(), screen->devicePixelRatio())
+               : QRect();
+    if (wanted == reserved_) return;
+    reserved_ = wanted;
+    x11::reserveTop(*this, wanted.isEmpty() ? 0 : wanted.bottom() + 1, wanted.left(),
+                    wanted.right());
 }
 
 void Strip::paintEvent(QPaintEvent*) {
@@ -103,6 +145,7 @@ bool StatusItem::takeOffBar() {
     releaseView();
     shown_ = nullptr;
     const bool hadFocus = strip_->isActiveWindow();
+    strip_->reserveTop(nullptr);
     strip_->hide();
     // Later: the removal may come from an event the strip is handling.
     retired_ = strip_.release();
@@ -114,6 +157,13 @@ int StatusItem::width() const {
     if (!onBar_ || !std::isfinite(length_) || length_ < 1) return 0;
     constexpr float kWidest = 1 << 16; // no wider than any screen
     return int(std::lround(std::min(length_, kWidest)));
+}
+
+int StatusItem::height() const {
+    const double viewHeight = view_ ? view_->frame().height : 0;
+    if (!std::isfinite(viewHeight) || viewHeight <= kStripHeight) return kStripHeight;
+    constexpr double kHighest = 1 << 12; // no higher than any screen
+    return int(std::lround(std::min(viewHeight, kHighest)));
 }
 
 std::unique_ptr<QMenu> StatusItem::makeQtMenu() const {
@@ -194,15 +244,32 @@ QWidget* StatusBar::focusStrip() const {
     return nullptr;
 }
 
+int StatusBar::topEdge(const QScreen& screen) {
+    const int areaTop = screen.availableGeometry().top();
+    if (top_ && areaTop == areaTop_) return *top_; // nothing new to decide
+    areaTop_ = areaTop;
+    // This bar's own reservations as it made them (the window manager may
+    // apply one before it lists the window), and those of other copies.
+    int native = x11::topReservedByRole(QByteArray(Strip::kRole));
+    for (const StatusItem* item : items())
+        native = std::max(native, item->strip().reservedBottom());
+    const int screenTop = screen.geometry().top();
+    const int reserved =
+        native > 0 ? fromNative(native, screenTop, screen.devicePixelRatio()) : screenTop;
+    top_ = stripsTop(top_, areaTop, screenTop, reserved);
+    return *top_;
+}
+
 void StatusBar::layout() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
+    const int top = topEdge(*screen);
     const std::vector<StatusItem*> onBar = items();
     int left = area.left();
     for (StatusItem* item : onBar) {
         if (item->priority() >= kRightSidePriority || item->width() == 0) continue;
-        item->strip().setGeometry(left, area.top(), item->width(), kStripHeight);
+        item->strip().setGeometry(left, top, item->width(), item->height());
         left += item->width();
     }
     int right = area.right() + 1;
@@ -210,13 +277,14 @@ void StatusBar::layout() {
         StatusItem* item = *it;
         if (item->priority() < kRightSidePriority || item->width() == 0) continue;
         right -= item->width();
-        item->strip().setGeometry(right, area.top(), item->width(), kStripHeight);
+        item->strip().setGeometry(right, top, item->width(), item->height());
     }
     for (StatusItem* item : onBar) {
         Strip& strip = item->strip();
         const bool shown = item->width() > 0;
         if (shown && !strip.isVisible()) strip.show();
         if (!shown && strip.isVisible()) strip.hide();
+        strip.reserveTop(shown ? screen : nullptr);
     }
     if (passFocus_) {
         if (QWidget* strip = focusStrip()) {

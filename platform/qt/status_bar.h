@@ -2,7 +2,17 @@
 // the primary screen's free area, frameless, above other windows, out of
 // task bars and pagers. Items with a priority below 0x8000 line up from the
 // left corner, lowest first; the others from the right corner, highest at the
-// corner. An item of length below one pixel is not shown.
+// corner. An item of length below one pixel is not shown. A strip is as high
+// as its view, at least kStripHeight.
+//
+// On X11 each strip shown reserves the top edge of the screen over its own
+// width (a strut, x11.h), so that window managers keep other windows,
+// maximised ones too, clear of it; the reservation follows the strip when it
+// moves or changes width. The strips are docks, as panels are: mutter moves
+// any other kind of window out of the reservations, its own included. The
+// strips' top edge is the free area's without their own reservations (nor
+// those of another copy of the program), or they would follow the free area
+// down the screen.
 //
 // A left click on a strip is an event without a window (the application's
 // event filter takes it); a right click opens the item's menu, each entry
@@ -16,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QPointer>
@@ -33,14 +44,34 @@ namespace platform::qt {
 class StatusBar;
 class StatusItem;
 
-// Height of the strips, in pixels; the status views are made this high.
+// The least height of the strips, in pixels.
 inline constexpr int kStripHeight = 30;
 // Priorities from here on line up from the right corner.
 inline constexpr int kRightSidePriority = 0x8000;
 
+// The X server's pixels of a rectangle in Qt's, on a screen whose top-left
+// corner is origin (the same in both) and whose device pixel ratio is ratio.
+QRect nativeRect(const QRect& logical, QPoint origin, qreal ratio);
+
+// The strips' top edge, in Qt's pixels: the top of the screen's free area,
+// unless the free area begins where the strips' reservations end (reserved,
+// the lowest bottom of the reservations of every copy's strips; screenTop
+// when there is none). Then the strips stay where they were (known), or go
+// to the screen's top edge when that was never known.
+int stripsTop(std::optional<int> known, int areaTop, int screenTop, int reserved);
+
 class Strip final : public QWidget {
   public:
     explicit Strip(StatusItem& item);
+
+    // Reserves the top edge of the screen over the strip's width, down to
+    // its bottom (x11::reserveTop); with null, gives the reservation up.
+    void reserveTop(const QScreen* screen);
+    // The bottom edge of the reservation, in the X server's pixels; 0 for none.
+    int reservedBottom() const { return reserved_.isEmpty() ? 0 : reserved_.bottom() + 1; }
+
+    // The window role that tells the strips of every copy of the program.
+    static constexpr const char* kRole = "tallywick-strip";
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +79,7 @@ class Strip final : public QWidget {
 
   private:
     StatusItem& item_;
+    QRect reserved_; // in the X server's pixels; empty when nothing is reserved
 };
 
 class StatusItem final : public platform::StatusItem {
@@ -72,6 +104,8 @@ class StatusItem final : public platform::StatusItem {
     Strip& strip() const { return *strip_; }
     // The width the strip takes: the length rounded, 0 when it is not shown.
     int width() const;
+    // The height the strip takes: its view's, at least kStripHeight.
+    int height() const;
 
     // The menu as the strip shows it, each entry sending its action; null
     // without a menu. Opened at globalPosition by a right click.
@@ -120,8 +154,13 @@ class StatusBar final : public platform::StatusBar {
 
   private:
     void followScreen(QScreen* screen);
+    // The top edge of the screen's free area without the strips' own
+    // reservations.
+    int topEdge(const QScreen& screen);
 
     Perform perform_;
+    std::optional<int> top_; // the strips' top edge, once known
+    int areaTop_ = 0;        // the free area's top edge that top_ was decided on
     std::vector<std::unique_ptr<StatusItem>> items_;
     bool passFocus_ = false; // a strip with the keyboard went: the next shown takes it
     QObject context_;        // ends the screen connections with the bar

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QFontDatabase>
+#include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,9 @@
 namespace platform::qt {
 
 namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="tallywick.display.debug=true").
+Q_LOGGING_CATEGORY(displayLog, "tallywick.display", QtInfoMsg)
 
 QColor qColor(const Color& color) {
     auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
@@ -124,11 +128,8 @@ void placeChildren(QWidget& widget) {
 
 // DisplayLine
 
-DisplayLine::DisplayLine(const Rect& frame, int pixelSize, QWidget* parent)
-    : ViewWidget(frame, parent) {
-    QFont font = this->font();
-    font.setPixelSize(pixelSize);
-    setFont(font);
+DisplayLine::DisplayLine(const Rect& frame, Overflow overflow, QWidget* parent)
+    : ViewWidget(frame, parent), overflow_(overflow) {
     setAttribute(Qt::WA_TransparentForMouseEvents); // clicks belong to the strip
     place();
 }
@@ -154,14 +155,28 @@ int DisplayLine::textWidth() const {
     return fontMetrics().horizontalAdvance(shown_) + 2 * kMargin;
 }
 
+int DisplayLine::room() const {
+    return std::max(int(std::lround(frame_.width)) - 2 * kMargin, 0);
+}
+
+QString DisplayLine::drawnText() const {
+    if (overflow_ == Overflow::scroll) return shown_;
+    return fontMetrics().elidedText(shown_, Qt::ElideRight, room());
+}
+
 int DisplayLine::drawnWidth() const {
-    return std::max(ViewWidget::drawnWidth(), textWidth());
+    const int frameWidth = ViewWidget::drawnWidth();
+    return overflow_ == Overflow::elide ? frameWidth : std::max(frameWidth, textWidth());
 }
 
 void DisplayLine::paintEvent(QPaintEvent*) {
+    const QString text = drawnText();
     QPainter painter(this);
     painter.setPen(qColor(color_));
-    painter.drawText(rect().adjusted(kMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, shown_);
+    painter.drawText(rect().adjusted(kMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    qCDebug(displayLog).noquote() << objectName() << "drew" << ('"' + text + '"')
+                                  << fontMetrics().horizontalAdvance(text) << "px in" << room()
+                                  << "px";
 }
 
 // EditField
@@ -251,6 +266,16 @@ void TapeView::moveDown() {
         setInsertionPoint(std::min(next + (point - lineStart), nextEnd));
     }
     ensureCursorVisible();
+}
+
+std::string TapeView::selectedText() const {
+    // From the kept text: the document's own selection text has paragraph
+    // separators for line ends.
+    const QTextCursor cursor = textCursor();
+    const std::size_t start =
+        std::min(std::size_t(std::max(cursor.selectionStart(), 0)), text_.size());
+    const std::size_t end = std::min(std::size_t(std::max(cursor.selectionEnd(), 0)), text_.size());
+    return utf8FromUtf16(std::u16string_view(text_).substr(start, end > start ? end - start : 0));
 }
 
 void TapeView::showEvent(QShowEvent* event) {

@@ -151,18 +151,33 @@ class ContainerView final : public ViewWidget<QWidget, platform::View> {
     using ViewWidget::ViewWidget;
 };
 
-// A line of text the program writes and the user reads: the display lines.
-// It draws its whole text from its left edge even where the text is wider
-// than the frame, as the command line is shifted left to keep its end in
-// view; the parent cuts off what lies outside.
+// A line of text the program writes and the user reads: the display lines,
+// in the application's font. What does not fit in the frame is handled in
+// one of two ways:
+//   scroll: the whole text is drawn from the left edge, beyond the frame,
+//     as the command line is shifted left to keep its end in view; the
+//     parent cuts off what lies outside;
+//   elide: the text is cut at the right with "…" (the main line: a long
+//     message must not run under the icons). The text the field holds stays
+//     whole.
+// With the logging category tallywick.display at debug level, each painting
+// prints the text drawn and its width against the room in the frame.
 class DisplayLine final : public ViewWidget<QWidget, platform::TextField> {
   public:
-    DisplayLine(const Rect& frame, int pixelSize, QWidget* parent);
+    enum class Overflow { scroll, elide };
+
+    DisplayLine(const Rect& frame, Overflow overflow, QWidget* parent);
     std::string stringValue() const override { return text_; }
     void setStringValue(const std::string& text) override;
     Color textColor() const override { return color_; }
     void setTextColor(const Color& color) override;
     void sizeToFit() override;
+
+    // The text as painted: elided where this line elides and the text is
+    // wider than the room inside the frame.
+    QString drawnText() const;
+    // The room for text inside the frame: its width less the margins.
+    int room() const;
 
     // Inner margin left and right of the text, in pixels.
     static constexpr int kMargin = 4;
@@ -174,6 +189,7 @@ class DisplayLine final : public ViewWidget<QWidget, platform::TextField> {
   private:
     int textWidth() const;
 
+    Overflow overflow_;
     std::string text_;
     QString shown_;
     Color color_{0, 0, 0, 1};
@@ -207,6 +223,7 @@ class TapeView final : public ViewWidget<QPlainTextEdit, platform::TextView> {
     void replaceCharactersInRange(std::size_t location, std::size_t length,
                                   const std::string& text) override;
     void moveDown() override;
+    std::string selectedText() const override;
 
     // The insertion point, in UTF-16 code units; the user may move it.
     std::size_t insertionPoint() const;

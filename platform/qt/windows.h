@@ -3,18 +3,24 @@
 // owns a top-level widget (WindowWidget) with a content view filling it, and
 // the widget reports the user closing or activating it.
 //
-// A window's first showing places it (WindowPlacement): the windows line up
-// in rows from the top-left corner of the screen's free area, below the
-// status strips, in the order they are first shown. Placed by the program, a
-// window keeps its place when it comes back (a window manager's own
-// placement would be undone by Qt's idea of the frame the first time the
-// window is shown again).
+// A window coming on screen is placed next to the status strips
+// (WindowPlacement): below them, on their side of the screen, inside the
+// screen's free area; windows line up in rows from the strips' corner to the
+// middle of the screen, in the order they come. Placed by the program, a
+// window keeps its place when it comes back (the user may have moved it; and
+// a window manager's own placement would be undone by Qt's idea of the frame
+// the first time the window is shown again), unless the strips have gone to
+// the other corner or down the screen since: then it comes next to them
+// again.
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include "platform/interface.h"
@@ -60,17 +66,35 @@ class Window final : public platform::Window {
 
 class WindowPlacement {
   public:
-    // Room left free at the top of the screen's free area (the strips).
+    // topMargin: the room the strips take at the top of the screen's free
+    // area while none is shown (they come at the right corner).
     explicit WindowPlacement(int topMargin) : topMargin_(topMargin) {}
 
-    // Moves a window that was never shown to its place in the rows.
-    void placeFirstTime(Window& window);
+    // Places a window that comes on screen, as above; one already on screen
+    // stays where it is.
+    void place(Window& window);
+    // The name the backend calls place() by.
+    void placeFirstTime(Window& window) { place(window); }
 
   private:
+    // Where windows line up: the bottom edge of the strips and their outer
+    // edge (the screen's side they are on).
+    struct Anchor {
+        bool right = true;
+        int outerX = 0;
+        int bottom = 0;
+        bool operator==(const Anchor&) const = default;
+    };
+    Anchor anchor(const QRect& area) const;
+
     int topMargin_;
-    std::vector<const Window*> placed_;
-    QPoint nextPlace_;
-    int rowBottom_ = 0;
+    std::vector<std::pair<const Window*, Anchor>> placed_; // by the anchor placed against
+    Anchor rowsAnchor_;
+    int rowX_ = 0;      // where the next window's side towards the corner goes
+    int rowTop_ = 0;    // the current row's top
+    int rowBottom_ = 0; // the lowest frame bottom in the current row
+    bool rowsStarted_ = false;
+    QSize frameExtra_{2, 28}; // a frame's width and height beyond the content, until one is seen
 };
 
 } // namespace platform::qt

@@ -155,6 +155,19 @@ std::uint16_t lockMask(xcb_connection_t* c) {
     return static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | modifierMask(c, kNumLock));
 }
 
+bool windowManagerRunning(xcb_connection_t* c) {
+    const std::vector<xcb_window_t> rootWindows = roots(c);
+    return !rootWindows.empty() &&
+           !property(c, rootWindows.front(), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW)
+                .empty();
+}
+
+// _NET_ACTIVE_WINDOW, asked for once: the focus events look for it often.
+xcb_atom_t activeWindowAtom(xcb_connection_t* c) {
+    static const xcb_atom_t name = atom(c, "_NET_ACTIVE_WINDOW");
+    return name;
+}
+
 } // namespace
 
 bool available() {
@@ -176,6 +189,69 @@ void skipTaskbar(QWidget& window) {
     xcb_flush(c);
 }
 
+void markAsDock(QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                        32, 1, &dock);
+    xcb_flush(c);
+}
+
+void reserveTop(QWidget& window, int bottom, int startX, int endX) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t partial = atom(c, "_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t whole = atom(c, "_NET_WM_STRUT");
+    if (bottom <= 0 || endX < startX) {
+        xcb_delete_property(c, id, partial);
+        xcb_delete_property(c, id, whole);
+    } else {
+        auto cardinal = [](int value) { return static_cast<std::uint32_t>(std::max(value, 0)); };
+        // left, right, top, bottom, then the first and last row or column
+        // of each edge's reservation: left, right, top, bottom.
+        const std::uint32_t edges[12] = {
+            0, 0, cardinal(bottom), 0, 0, 0, 0, 0, cardinal(startX), cardinal(endX), 0, 0};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, partial, XCB_ATOM_CARDINAL, 32, 12,
+                            edges);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, whole, XCB_ATOM_CARDINAL, 32, 4, edges);
+    }
+    xcb_flush(c);
+}
+
+int topReservedByRole(const QByteArray& role) {
+    xcb_connection_t* c = connection();
+    if (!c) return 0;
+    const std::vector<xcb_window_t> rootWindows = roots(c);
+    if (rootWindows.empty()) return 0;
+    const std::vector<std::uint32_t> clients =
+        property(c, rootWindows.front(), atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    const xcb_atom_t roleAtom = atom(c, "WM_WINDOW_ROLE");
+    const xcb_atom_t partial = atom(c, "_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t whole = atom(c, "_NET_WM_STRUT");
+    // Every client's role asked for at once: one round trip, not one each.
+    std::vector<xcb_get_property_cookie_t> cookies;
+    for (std::uint32_t client : clients) {
+        cookies.push_back(xcb_get_property(c, 0, client, roleAtom, XCB_ATOM_STRING, 0, 64));
+    }
+    int bottom = 0;
+    for (std::size_t k = 0; k < clients.size(); ++k) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookies[k], nullptr);
+        const bool matches = reply && reply->format == 8 &&
+                             QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                                        xcb_get_property_value_length(reply)) == role;
+        std::free(reply);
+        if (!matches) continue;
+        std::vector<std::uint32_t> edges = property(c, clients[k], partial, XCB_ATOM_CARDINAL);
+        if (edges.size() < 4) edges = property(c, clients[k], whole, XCB_ATOM_CARDINAL);
+        if (edges.size() >= 4)
+            bottom = std::max(bottom, int(std::min<std::uint32_t>(edges[2], 1 << 16)));
+    }
+    return bottom;
+}
+
 WindowId activeWindow() {
     xcb_connection_t* c = connection();
     if (!c) return 0;
@@ -192,6 +268,8 @@ void activate(WindowId window) {
     if (window == 0) {
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
                             XCB_CURRENT_TIME);
+    } else if (!windowManagerRunning(c)) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
     } else {
         const std::vector<xcb_window_t> rootWindows = roots(c);
         if (rootWindows.empty()) return;
@@ -207,6 +285,57 @@ void activate(WindowId window) {
                        reinterpret_cast<const char*>(&message));
     }
     xcb_flush(c);
+}
+
+WindowId inputFocus() {
+    xcb_connection_t* c = connection();
+    if (!c) return 0;
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const WindowId focus = reply ? reply->focus : 0;
+    std::free(reply);
+    return focus;
+}
+
+std::vector<WindowId> clientsTopFirst() {
+    xcb_connection_t* c = connection();
+    if (!c) return {};
+    const std::vector<xcb_window_t> rootWindows = roots(c);
+    if (rootWindows.empty()) return {};
+    std::vector<std::uint32_t> stack =
+        property(c, rootWindows.front(), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    return {stack.rbegin(), stack.rend()}; // the property lists the bottom first
+}
+
+void watchActiveWindow() {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    for (xcb_window_t root : roots(c)) {
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
+        if (!reply) continue;
+        const std::uint32_t mask = reply->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        std::free(reply);
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    }
+    xcb_flush(c);
+}
+
+bool isFocusChange(const QByteArray& eventType, void* message) {
+    if (eventType != "xcb_generic_event_t" || !message) return false;
+    const auto* generic = static_cast<const xcb_generic_event_t*>(message);
+    switch (generic->response_type & 0x7F) {
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT:
+        return true;
+    case XCB_PROPERTY_NOTIFY: {
+        xcb_connection_t* c = connection();
+        return c && static_cast<const xcb_property_notify_event_t*>(message)->atom ==
+                        activeWindowAtom(c);
+    }
+    default:
+        return false;
+    }
 }
 
 GrabResult grab(const KeyCombination& combination, std::vector<Grab>& grabs) {
@@ -298,10 +427,25 @@ bool canConnect() {
 } // namespace
 
 void skipTaskbar(QWidget&) {}
+void markAsDock(QWidget&) {}
+void reserveTop(QWidget&, int, int, int) {}
+int topReservedByRole(const QByteArray&) {
+    return 0;
+}
 WindowId activeWindow() {
     return 0;
 }
 void activate(WindowId) {}
+WindowId inputFocus() {
+    return 0;
+}
+std::vector<WindowId> clientsTopFirst() {
+    return {};
+}
+void watchActiveWindow() {}
+bool isFocusChange(const QByteArray&, void*) {
+    return false;
+}
 GrabResult grab(const KeyCombination&, std::vector<Grab>&) {
     return GrabResult::unsupported;
 }

@@ -31,13 +31,45 @@ bool prepareDisplay();
 // merges its own states into the property the window manager reads on map.
 void skipTaskbar(QWidget& window);
 
+// Makes a top-level window a dock (_NET_WM_WINDOW_TYPE_DOCK), as panels
+// are: window managers keep it where the program puts it, also inside the
+// edge it reserves (mutter moves other kinds of windows out of every
+// reservation, their own included). Call as skipTaskbar.
+void markAsDock(QWidget& window);
+// Reserves the top edge of the X screen for window (a strut): from the top
+// down to bottom, over the columns startX to endX, in the X server's pixels.
+// Window managers keep other windows, maximised ones too, out of it. Sets
+// _NET_WM_STRUT_PARTIAL, and _NET_WM_STRUT for window managers that know only
+// the older hint (it reserves the whole width). With bottom 0 the window
+// reserves nothing.
+void reserveTop(QWidget& window, int bottom, int startX, int endX);
+// The lowest bottom edge of the top reservations that the window manager's
+// clients with that WM_WINDOW_ROLE hold, in the X server's pixels; 0 when
+// none holds one.
+int topReservedByRole(const QByteArray& role);
+
 using WindowId = std::uint32_t;
 
 // The window the window manager calls active, 0 when unknown.
 WindowId activeWindow();
-// Asks the window manager to activate window; with 0, gives the keyboard
-// focus to whatever lies under the pointer.
+// Asks the window manager to activate window, as the user's request (window
+// managers let the user take the focus from another program); without a
+// window manager, gives window the keyboard focus itself. With 0, gives the
+// keyboard focus to whatever lies under the pointer.
 void activate(WindowId window);
+
+// The window with the keyboard focus: 0 for none, kPointerRoot when the
+// focus follows the pointer.
+inline constexpr WindowId kPointerRoot = 1;
+WindowId inputFocus();
+// The window manager's clients, the top of the stack first.
+std::vector<WindowId> clientsTopFirst();
+// Has the X server report changes of the window manager's active window to
+// this program, besides what it asked for on the root window already.
+void watchActiveWindow();
+// Whether a native event from Qt's event dispatcher tells of the keyboard
+// focus moving: a focus event, or a new active window.
+bool isFocusChange(const QByteArray& eventType, void* message);
 
 // Hot keys. A combination in the desktop's own terms.
 struct KeyCombination {

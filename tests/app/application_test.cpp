@@ -309,6 +309,81 @@ TEST_F(Started, BecomingActiveExpandsAndResigningOnlyChangesTheIcon) {
     EXPECT_EQ(ui->activeIcon->imageName(), "inactive.png");
 }
 
+// A desktop that tells of the keyboard coming and going with an event: the
+// program sees the event first, as its first event too, so the activity it
+// shows follows the keyboard from the very first activation.
+TEST_F(Started, ActivationEventsAreObservedFromTheFirstOn) {
+    start();
+    ASSERT_EQ(shell::initialized, 0);
+    struct Step {
+        bool active;
+        const char* printed; // a line only when the activity changes
+        const char* icon;
+    };
+    const Step steps[] = {
+        {true, "1\n", "active.png"}, {true, "", "active.png"},    {false, "0\n", "inactive.png"},
+        {false, "", "inactive.png"}, {true, "1\n", "active.png"},
+    };
+    const std::size_t start = backend.journal().lines().size();
+    for (const Step& step : steps) {
+        const std::size_t before = dispatched();
+        EXPECT_EQ(printed([&] { send(Event::applicationActivated(step.active)); }), step.printed);
+        EXPECT_EQ(application().isActive(), step.active);
+        EXPECT_EQ(ui->activeIcon->imageName(), step.icon);
+        EXPECT_EQ(dispatched(), before + 1); // the default dispatch changed the activity
+    }
+    EXPECT_EQ(shell::initialized, 1);
+    // The first one: the program sees it, then the default dispatch activates.
+    const auto& lines = backend.journal().lines();
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + long(start), lines.begin() + long(start) + 3),
+        (std::vector<std::string>{"event appKitDefined subtype 1 window none",
+                                  "defaultDispatch appKitDefined subtype 1 window none",
+                                  "activeIcon setImage active.png"}));
+}
+
+// Coming forward by the hot key, the program takes the keyboard to the strip,
+// whichever of its windows is in front, and that window stays key.
+TEST_F(Started, TheHotKeyGivesTheKeyboardToTheStripWhicheverWindowIsInFront) {
+    start();
+    struct Case {
+        const char* name;
+        platform::Window* front; // null: no window
+        bool hiddenFirst;        // hidden by the hot key, or another program took the focus
+    };
+    const Case cases[] = {
+        {"alone", nullptr, true},
+        {"tape", ui->tapeWindow, true},
+        {"preferences", ui->prefsWindow, true},
+        {"bounds", ui->boundsWindow, false},
+        {"units", ui->unitWindow, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.front) {
+            ui->graphWindow->makeKeyAndOrderFront();
+            c.front->makeKeyAndOrderFront();
+        }
+        printed([&] {
+            if (c.hiddenFirst) {
+                if (!application().isActive()) backend.pressHotKey();
+                backend.pressHotKey();
+                ASSERT_TRUE(application().isHidden());
+            } else {
+                backend.deactivate();
+            }
+            ASSERT_FALSE(backend.programHasKeyboard());
+            backend.pressHotKey();
+        });
+        EXPECT_TRUE(application().isActive());
+        EXPECT_TRUE(backend.programHasKeyboard());
+        EXPECT_EQ(backend.keyboardWindow(), nullptr);
+        EXPECT_EQ(application().keyWindow(), c.front);
+        ui->graphWindow->performClose();
+        if (c.front) c.front->performClose();
+    }
+}
+
 TEST_F(Started, ThePlotDrawsTheControllersRecord) {
     start();
     EXPECT_EQ(backend.canvas().drawCount(), 0);

@@ -186,6 +186,120 @@ TEST_F(KeyRouting, CommandWWithoutAKeyWindowDoesNothing) {
     EXPECT_TRUE(visibleWindows().empty());
 }
 
+// Escape and command-w close the front tool window wherever they are typed,
+// in Preferences and Bounds too (windows without a delegate, whose fields
+// keep every other key). The keyboard goes back to the strip, not to the
+// window behind; neither the calculator nor a field sees the key.
+TEST_F(KeyRouting, EscapeAndCommandWCloseTheWindowAndTheStripGetsTheKeyboard) {
+    struct Key {
+        const char* name;
+        char16_t character;
+        std::uint32_t modifiers;
+    };
+    const Key keys[] = {
+        {"Escape", platform::key::escape, 0},
+        {"shift-Escape", platform::key::escape, platform::modifier::shift},
+        {"command-w", u'w', kCommand},
+    };
+    platform::Window* const windows[] = {ui->prefsWindow, ui->boundsWindow, ui->unitWindow,
+                                         ui->graphWindow, ui->tapeWindow};
+    for (const Key& key : keys) {
+        for (platform::Window* window : windows) {
+            SCOPED_TRACE(std::string(key.name) + " in " + window->title());
+            platform::Window* behind = window == ui->tapeWindow ? ui->unitWindow : ui->tapeWindow;
+            behind->makeKeyAndOrderFront();
+            window->makeKeyAndOrderFront();
+            ASSERT_EQ(backend.keyboardWindow(), window);
+            const std::size_t dispatched = backend.defaultDispatchedEvents().size();
+            const long writes = journalCount("setInteger 0 collapsed");
+            EXPECT_EQ(printed([&] {
+                          press(std::u16string(1, key.character), key.modifiers, false, window);
+                      }),
+                      "");
+            EXPECT_EQ(visibleWindows(), std::vector<std::string>{behind->title()});
+            EXPECT_TRUE(behind->isKeyWindow());
+            EXPECT_TRUE(backend.programHasKeyboard());
+            EXPECT_EQ(backend.keyboardWindow(), nullptr); // the strip
+            EXPECT_EQ(backend.defaultDispatchedEvents().size(), dispatched);
+            EXPECT_EQ(journalCount("setInteger 0 collapsed"), writes);
+            EXPECT_EQ(ui->stack2->stringValue(), "");
+            behind->performClose();
+        }
+    }
+}
+
+TEST_F(KeyRouting, PreferencesAndBoundsFieldsKeepEveryOtherKey) {
+    struct Key {
+        std::u16string characters;
+        std::uint32_t modifiers;
+    };
+    const Key keys[] = {
+        {u"7", 0},        {u"w", 0},        {u"\r", 0},       {u"W", kCommand},
+        {u"t", kCommand}, {u"g", kCommand}, {u"k", kCommand}, {u"r", kCommand},
+        {u";", kCommand}, {u"c", kCommand}, {u"h", kCommand}, {u"\x1b", kCommand},
+    };
+    for (platform::Window* window : {ui->prefsWindow, ui->boundsWindow}) {
+        window->makeKeyAndOrderFront();
+        for (const Key& key : keys) {
+            SCOPED_TRACE(window->title() + " " + platform::utf8FromUtf16(key.characters));
+            const std::size_t dispatched = backend.defaultDispatchedEvents().size();
+            EXPECT_EQ(printed([&] { press(key.characters, key.modifiers, false, window); }), "");
+            EXPECT_EQ(backend.defaultDispatchedEvents().size(), dispatched + 1);
+            EXPECT_EQ(visibleWindows(), std::vector<std::string>{window->title()});
+            EXPECT_EQ(backend.keyboardWindow(), window);
+        }
+        window->performClose();
+    }
+    // The calculator saw none of them.
+    EXPECT_EQ(ui->stack2->stringValue(), "");
+    EXPECT_EQ(engine::trigMode, 0);
+    EXPECT_EQ(shell::collapsed, 0);
+    EXPECT_EQ(journalCount("setInteger 0 collapsed"), 0);
+    EXPECT_EQ(backend.generalPasteboard().changeCount(), 0);
+}
+
+TEST_F(KeyRouting, EscapeAtTheStripClosesTheFrontWindowAndAloneReachesTheCommandLine) {
+    ui->graphWindow->makeKeyAndOrderFront();
+    ui->tapeWindow->makeKeyAndOrderFront();
+    backend.deactivate();
+    backend.clickMouse(); // on the strip: the program comes back with the keyboard there
+    ASSERT_TRUE(backend.programHasKeyboard());
+    ASSERT_EQ(backend.keyboardWindow(), nullptr);
+    press(std::u16string(1, platform::key::escape));
+    EXPECT_EQ(visibleWindows(), std::vector<std::string>{"Graph"});
+    press(std::u16string(1, platform::key::escape));
+    EXPECT_TRUE(visibleWindows().empty());
+    EXPECT_EQ(backend.keyboardWindow(), nullptr);
+    EXPECT_EQ(journalCount("setInteger 0 collapsed"), 0);
+    EXPECT_EQ(ui->stack2->stringValue(), "");
+    // With no window left, Escape is a key of the command line like any other.
+    printed([&] { command('b'); });
+    press(std::u16string(1, platform::key::escape));
+    EXPECT_EQ(item().view(), controller.calcView);
+    EXPECT_EQ(journalCount("setInteger 0 collapsed"), 1);
+    EXPECT_EQ(ui->stack2->stringValue(), "\x1b");
+}
+
+// Closing a window by its own shortcut follows the same rule: the keyboard
+// goes to the strip when the window had it, and stays where it is otherwise.
+TEST_F(KeyRouting, ToggledOffWindowsGiveTheKeyboardToTheStripOnlyWhenTheyHadIt) {
+    command('r');
+    command('g');
+    ASSERT_EQ(backend.keyboardWindow(), ui->graphWindow);
+    command('r'); // the tape, behind the graph window that has the keyboard
+    EXPECT_EQ(backend.keyboardWindow(), ui->graphWindow);
+    EXPECT_TRUE(ui->graphWindow->isKeyWindow());
+    command('k');
+    command('g');
+    EXPECT_EQ(visibleWindows(), std::vector<std::string>{"Units"});
+    EXPECT_TRUE(ui->unitWindow->isKeyWindow());
+    EXPECT_EQ(backend.keyboardWindow(), ui->unitWindow);
+    press(u"k", kCommand, false, ui->unitWindow);
+    EXPECT_TRUE(visibleWindows().empty());
+    EXPECT_TRUE(backend.programHasKeyboard());
+    EXPECT_EQ(backend.keyboardWindow(), nullptr);
+}
+
 TEST_F(KeyRouting, HoldingCommandGTogglesTheGraphWindowOnce) {
     command('g');
     for (int k = 0; k < 5; ++k) EXPECT_EQ(printed([&] { command('g', true); }), "");

@@ -44,14 +44,16 @@ wait_for 20 "the status strip" strip_shown
 strip=$(visible_window "$program" '^Tallywick$')
 [ "$(basename "$(readlink /proc/$program/exe)")" = tallywick-desktop ] || fail "tallywick did not become tallywick-desktop"
 
-step "the strip: top right corner, 160 x 30"
+step "the strip: top right corner, at least 160 x 30 (as its view)"
 geometry=$(x xwininfo -id "$strip")
 corner_x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
 corner_y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
 width=$(sed -n 's/.*Width: *//p' <<<"$geometry")
 height=$(sed -n 's/.*Height: *//p' <<<"$geometry")
-[ "$corner_x,$corner_y,$width,$height" = "864,0,160,30" ] ||
-  fail "strip at $corner_x,$corner_y size ${width}x$height, expected 864,0 160x30"
+[ "$corner_y" -eq 0 ] && [ $((corner_x + width)) -eq 1024 ] && [ "$width" -ge 160 ] &&
+  [ "$height" -ge 30 ] ||
+  fail "strip at $corner_x,$corner_y size ${width}x$height, expected at 1024-width,0, 160x30 or more"
+strip_area=${width}x$height+$corner_x+0
 x xprop -id "$strip" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
   fail "the strip would show in task bars"
 x xprop -id "$strip" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the strip is not kept above"
@@ -113,7 +115,7 @@ wait_for 10 "the unit window" has_visible_window "$program" '^Units$'
 type_text 'sqrt(2)*pi'
 sleep 1 # let every window finish drawing
 x import -window root "$work/screenshot.png" || fail "import"
-x convert "$work/screenshot.png" -crop 160x30+864+0 +repage -filter point -resize 300% \
+x convert "$work/screenshot.png" -crop "$strip_area" +repage -filter point -resize 300% \
   "$work/strip.png" || fail "convert"
 if [ -n "$docs" ]; then # the upper part, where the windows are
   x convert "$work/screenshot.png" -crop 1024x320+0+0 +repage "$docs/screenshot.png" &&
@@ -121,9 +123,9 @@ if [ -n "$docs" ]; then # the upper part, where the windows are
 fi
 
 # The strip's main line is dark blue (0, 0, 0.5) on a light strip.
-strip_mean=$(x convert "$work/screenshot.png" -crop 160x30+864+0 -format '%[fx:mean]' info:)
+strip_mean=$(x convert "$work/screenshot.png" -crop "$strip_area" -format '%[fx:mean]' info:)
 awk -v m="$strip_mean" 'BEGIN { exit !(m > 0.6) }' || fail "the strip is not light (mean $strip_mean)"
-dark_blue=$(x convert "$work/screenshot.png" -crop 142x15+864+0 -fuzz 12% -fill white +opaque '#000080' \
+dark_blue=$(x convert "$work/screenshot.png" -crop $((width - 18))x$((height / 2))+$corner_x+0 -fuzz 12% -fill white +opaque '#000080' \
   -fill black -opaque '#000080' -negate -format '%[fx:mean*w*h]' info:)
 awk -v n="$dark_blue" 'BEGIN { exit !(n >= 10) }' || fail "no dark blue text on the main line ($dark_blue pixels)"
 

@@ -73,7 +73,9 @@ TEST_F(QtProgram, StartUpShowsTheExpandedStripAtTheRightCorner) {
         << startOutput;
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(item().priority(), 49151);
-    EXPECT_EQ(item().strip().geometry(), QRect(area.right() + 1 - 160, area.top(), 160, 30));
+    const StripLayout layout = stripLayout(QGuiApplication::font());
+    EXPECT_EQ(item().strip().geometry(), QRect(area.right() + 1 - layout.viewWidth, area.top(),
+                                               layout.viewWidth, layout.viewHeight));
     EXPECT_TRUE(item().strip().isVisible());
     EXPECT_EQ(ui->calcView->parentWidget(), &item().strip());
     EXPECT_EQ(ui->trigIcon->image(), backend.imageNamed("rad.png"));
@@ -97,11 +99,12 @@ TEST_F(QtProgram, ALongCommandLineIsShiftedToKeepItsEndInView) {
     type(line.toStdString());
     const DisplayLine& stack2 = qttest::qtView<DisplayLine>(ui->stack2);
     const int fitted = stack2.fontMetrics().horizontalAdvance(line) + 2 * DisplayLine::kMargin;
-    ASSERT_GT(fitted, 120);
-    // Shifted by its width beyond 120 pixels; the frame keeps its width.
-    EXPECT_EQ(ui->stack2->frame().x, -(fitted - 120));
-    EXPECT_EQ(ui->stack2->frame().width, 142);
-    EXPECT_EQ(stack2.geometry().left(), -(fitted - 120));
+    const int field = stripLayout(QGuiApplication::font()).lineWidth;
+    ASSERT_GT(fitted, field);
+    // Shifted by its width beyond the field's; the frame keeps its width.
+    EXPECT_EQ(ui->stack2->frame().x, -(fitted - field));
+    EXPECT_EQ(ui->stack2->frame().width, field);
+    EXPECT_EQ(stack2.geometry().left(), -(fitted - field));
     EXPECT_EQ(stack2.geometry().width(), fitted); // the whole text is drawn
 }
 
@@ -142,6 +145,60 @@ TEST_F(QtProgram, KeysInTheBoundsWindowGoToItsFields) {
     EXPECT_NE(settingsText().find("xMin=3\n"), std::string::npos) << settingsText();
 }
 
+// Escape and Ctrl+w close Preferences and Bounds, whose fields keep every
+// other key, and the strip takes the keyboard back.
+TEST_F(QtProgram, EscapeAndCtrlWCloseTheFieldWindowsAndTheStripTakesTheKeyboard) {
+    struct Case {
+        Window* window;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    const Case cases[] = {
+        {ui->boundsWindow, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")},
+        {ui->boundsWindow, Qt::Key_W, Qt::ControlModifier, QStringLiteral("\x17")},
+        {ui->prefsWindow, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")},
+        {ui->prefsWindow, Qt::Key_W, Qt::ControlModifier, QStringLiteral("\x17")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window->title() + (c.key == Qt::Key_Escape ? " Escape" : " Ctrl+w"));
+        c.window->makeKeyAndOrderFront();
+        QWidget& widget = c.window->widget();
+        ASSERT_TRUE(qttest::processUntil([&widget] { return widget.isActiveWindow(); }));
+        press(widget.windowHandle(), c.key, c.modifiers, c.text);
+        EXPECT_FALSE(c.window->isVisible());
+        EXPECT_FALSE(widget.isVisible());
+        EXPECT_TRUE(qttest::processUntil([this] { return item().strip().isActiveWindow(); }));
+        EXPECT_EQ(ui->stack2->stringValue(), ""); // the calculator typed nothing
+    }
+}
+
+// The program shows that it has the keyboard from the first time it gets it,
+// before it ever saw a key or a click.
+TEST_F(QtProgram, TheFirstActivationShowsOnTheStrip) {
+    testing::internal::CaptureStdout();
+    item().strip().activateWindow();
+    const bool active = qttest::processUntil([this] { return backend.application().isActive(); });
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(output, "1\n");
+    EXPECT_EQ(ui->activeIcon->image(), backend.imageNamed("active.png"));
+}
+
+// Brought forward by the hot key, the program gives the strip the keyboard,
+// whichever of its windows is in front.
+TEST_F(QtProgram, TheHotKeyGivesTheStripTheKeyboardWithAWindowInFront) {
+    command('r');
+    ASSERT_TRUE(qttest::processUntil([this] { return ui->tapeWindow->widget().isActiveWindow(); }));
+    platform::Event hotKey = platform::Event::hotKeyPressed();
+    backend.application().hide();
+    backend.application().deliver(hotKey);
+    EXPECT_TRUE(qttest::processUntil([this] { return item().strip().isActiveWindow(); }));
+    EXPECT_TRUE(backend.application().isActive());
+    EXPECT_TRUE(ui->tapeWindow->isVisible());
+    EXPECT_TRUE(ui->tapeWindow->isKeyWindow());
+}
+
 TEST_F(QtProgram, TheAngleModeIsStoredAndShown) {
     command('t');
     EXPECT_EQ(ui->trigIcon->image(), backend.imageNamed("deg.png"));
@@ -157,7 +214,7 @@ TEST_F(QtProgram, CollapsingShrinksTheStripAndAPlainKeyExpandsIt) {
     EXPECT_EQ(item().view(), ui->smallView);
     EXPECT_EQ(ui->smallView->parentWidget(), &item().strip());
     type("7");
-    EXPECT_EQ(item().strip().width(), 160);
+    EXPECT_EQ(item().strip().width(), stripLayout(QGuiApplication::font()).viewWidth);
     EXPECT_EQ(item().view(), ui->calcView);
     EXPECT_EQ(ui->stack2->stringValue(), "7");
 }
@@ -174,7 +231,9 @@ TEST_F(QtProgram, MovingLeftPutsANewStripAtTheLeftCorner) {
     EXPECT_EQ(item().priority(), 0);
     // The new strip takes the keyboard over.
     EXPECT_TRUE(qttest::processUntil([this] { return item().strip().isActiveWindow(); }));
-    EXPECT_EQ(item().strip().geometry(), QRect(area.left(), area.top(), 160, 30));
+    const StripLayout layout = stripLayout(QGuiApplication::font());
+    EXPECT_EQ(item().strip().geometry(),
+              QRect(area.left(), area.top(), layout.viewWidth, layout.viewHeight));
     EXPECT_EQ(ui->calcView->parentWidget(), &item().strip());
     EXPECT_NE(settingsText().find("left=1\n"), std::string::npos);
     // Keys typed at the new strip still reach the calculator.

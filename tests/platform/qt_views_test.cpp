@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "platform/qt/backend.h"
@@ -46,14 +47,19 @@ class QtViews : public ::testing::Test {
 };
 
 TEST_F(QtViews, FramesCountFromTheBottomLeftCornerOfTheParent) {
-    // calcView is 30 high: the main line (y 15) is the upper half.
-    EXPECT_EQ(qttest::qtView<DisplayLine>(objects().stack1).geometry().top(), 0);
+    // The main line is the upper one: its frame's y is the lower line's top.
+    const StripLayout layout = stripLayout(QGuiApplication::font());
+    const int height = layout.viewHeight;
+    const int line = layout.lineHeight;
+    const DisplayLine& stack1 = qttest::qtView<DisplayLine>(objects().stack1);
+    EXPECT_EQ(stack1.geometry().top(), height - layout.stack2Y - 2 * line);
     DisplayLine& stack2 = qttest::qtView<DisplayLine>(objects().stack2);
-    EXPECT_EQ(stack2.geometry().top(), 15);
+    EXPECT_EQ(stack2.geometry().top(), height - layout.stack2Y - line);
+    EXPECT_EQ(stack2.geometry().top(), stack1.geometry().bottom() + 1);
     stack2.setFrame(Rect{-10, 0, 142, 15});
-    EXPECT_EQ(stack2.geometry().topLeft(), QPoint(-10, 15));
+    EXPECT_EQ(stack2.geometry().topLeft(), QPoint(-10, height - 15));
     EXPECT_EQ(ui.stack2->frame(), (Rect{-10, 0, 142, 15}));
-    EXPECT_EQ(ui.calcView->frame().width, 160);
+    EXPECT_EQ(ui.calcView->frame().width, layout.viewWidth);
     EXPECT_EQ(ui.smallView->frame().width, 22);
 }
 
@@ -282,15 +288,21 @@ TEST_F(QtViews, HidingPutsEveryWindowAwayAndActivationBringsThemBack) {
 }
 
 TEST_F(QtViews, WindowsLineUpBelowTheStripsOnTheirFirstShowing) {
+    // No strip is shown here: the windows line up below where it comes, at
+    // the right corner, leftwards as far as the middle of the screen (800
+    // pixels wide offscreen: one window a row).
     platform::Window& graph = *ui.graphView->window();
     platform::Window& tape = *ui.tapeField->window();
     graph.makeKeyAndOrderFront();
     tape.makeKeyAndOrderFront();
     const QWidget& graphWidget = objects().graphWindow->widget();
     const QWidget& tapeWidget = objects().tapeWindow->widget();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_GE(graphWidget.frameGeometry().top(), kStripHeight);
-    EXPECT_EQ(tapeWidget.frameGeometry().top(), graphWidget.frameGeometry().top());
-    EXPECT_GT(tapeWidget.frameGeometry().left(), graphWidget.frameGeometry().right());
+    EXPECT_GT(graphWidget.frameGeometry().center().x(), area.center().x());
+    ASSERT_EQ(area.width(), 800);
+    EXPECT_GT(tapeWidget.frameGeometry().top(), graphWidget.frameGeometry().bottom());
+    EXPECT_EQ(tapeWidget.frameGeometry().right(), graphWidget.frameGeometry().right());
     // Shown again, a window keeps its place.
     const QPoint before = tapeWidget.pos();
     tape.performClose();

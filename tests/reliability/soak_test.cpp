@@ -1,12 +1,13 @@
 // A long session: a million random events in both input modes on the
-// headless backend, with assignments, plots and derivatives among them. The
-// session checks the program's invariants after every event; afterwards the
-// program must still compute, and the resident memory must not have grown by
-// more than the memory that assignments hold for good.
+// headless backend, with assignments, plots, derivatives and pastes among
+// them. The session checks the program's invariants after every event;
+// afterwards the program must still compute, and the resident memory must not
+// have grown by more than the memory that assignments hold for good.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -88,8 +89,10 @@ class Typist {
             bytes_.push_back('`'); // the mode switch
         } else if (dice < 72) {
             bytes_.push_back(static_cast<std::uint8_t>(0xA0 + below(4))); // ticks
-        } else if (dice < 80) {
+        } else if (dice < 77) {
             shortcut();
+        } else if (dice < 80) {
+            paste();
         } else {
             desktop();
         }
@@ -195,6 +198,35 @@ class Typist {
             kShortcuts[static_cast<std::size_t>(below(static_cast<int>(kShortcuts.size())))];
         bytes_.push_back(below(4) == 0 ? 0x92 : 0x91); // command, or command held
         bytes_.push_back(static_cast<std::uint8_t>(c));
+    }
+
+    // Another program's text on the clipboard, pasted with Ctrl+v or
+    // Shift+Insert, now and then followed by Return; or a piece of the tape
+    // selected and copied with Ctrl+c in the Tape window.
+    void paste() {
+        const int dice = below(10);
+        if (dice < 2) {
+            bytes_.insert(bytes_.end(), {0xB6, static_cast<std::uint8_t>(below(64)),
+                                         static_cast<std::uint8_t>(below(32)), 0x9C, 'c', 5});
+            return;
+        }
+        if (dice < 6) {
+            bytes_.insert(bytes_.end(), {0xB3, static_cast<std::uint8_t>(below(16))});
+        } else {
+            // A line of its own, perhaps with more after it: the paste takes
+            // the first line only.
+            std::string text = expression(2);
+            if (below(2) == 0) text += "\n" + expression(1);
+            text.resize(std::min<std::size_t>(text.size(), 63));
+            bytes_.insert(bytes_.end(), {0xB4, static_cast<std::uint8_t>(text.size())});
+            type(text);
+        }
+        if (below(2) == 0) {
+            bytes_.push_back(0xB5); // Shift+Insert
+        } else {
+            bytes_.insert(bytes_.end(), {0x91, 'v'}); // Ctrl+v
+        }
+        if (below(3) == 0) bytes_.push_back('\r');
     }
 
     void desktop() {
