@@ -70,6 +70,24 @@ key Return
 key ctrl+c
 wait_for 10 "14 on the clipboard" clipboard_is 14
 
+step "an undefined name shows its message in red on the main line, then the value again"
+# The main line: the strip's upper half, left of the icons.
+main_line=$((width - 18))x$((height / 2))+$corner_x+0
+red_pixels() {
+  x import -window root "$tmp/red.png" 2>/dev/null || return 1
+  x convert "$tmp/red.png" -crop "$main_line" -fuzz 20% -fill white +opaque '#ff0000' \
+    -fill black -opaque '#ff0000' -negate -format '%[fx:mean*w*h]' info:
+}
+has_red() { awk -v n="$(red_pixels)" 'BEGIN { exit !(n >= 10) }'; }
+no_red() { awk -v n="$(red_pixels)" 'BEGIN { exit !(n < 1) }'; }
+type_text 'hello'
+key Return
+wait_for 10 "a red message on the main line" has_red
+file_has_line "$work/tallywick.out" 'Undefined symbol hello' || fail "no diagnostic on standard output"
+wait_for 10 "the countdown to end the message" no_red
+key ctrl+c
+wait_for 10 "14 on the clipboard again" clipboard_is 14
+
 step "Ctrl+t: degrees, stored as trigMode=1"
 key ctrl+t
 wait_for 10 "trigMode=1 in $settings" file_has_line "$settings" 'trigMode=1'
@@ -118,7 +136,7 @@ x import -window root "$work/screenshot.png" || fail "import"
 x convert "$work/screenshot.png" -crop "$strip_area" +repage -filter point -resize 300% \
   "$work/strip.png" || fail "convert"
 if [ -n "$docs" ]; then # the upper part, where the windows are
-  x convert "$work/screenshot.png" -crop 1024x320+0+0 +repage "$docs/screenshot.png" &&
+  x convert "$work/screenshot.png" -crop 1024x768+0+0 +repage "$docs/screenshot.png" &&
     cp "$work/strip.png" "$docs/strip.png" || fail "copying the screenshots to $docs"
 fi
 
