@@ -49,7 +49,7 @@ typed="$work/xterm.typed"
 xterm -geometry 60x5+10+662 -title other-client \
   -e sh -c 'stty raw -echo; exec cat >"$1"' sh "$typed" >"$work/xterm.out" 2>&1 &
 other=$!
-started+=($other)
+started+=("$other")
 wait_for 20 "the xterm window" has_visible_window "$other" '^other-client$'
 xterm_id=$(visible_window "$other" '^other-client$')
 x xdotool windowactivate "$xterm_id" 2>/dev/null
@@ -60,7 +60,7 @@ wait_for 10 "the xterm to have the focus" active_is "$other"
 env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime" \
   "$bin/tallywick-desktop" >"$work/tallywick.out" 2>"$work/tallywick.err" &
 program=$!
-started+=($program)
+started+=("$program")
 strip_shown() {
   exited "$program" && fail "the program ended before showing its strip"
   has_visible_window "$program" '^Tallywick$'
@@ -167,12 +167,12 @@ close_front() {
   [ ${#order[@]} -gt 0 ] || return
   local closing=${order[0]}
   without "$closing"
-  [ "$focus" = "$closing" ] && focus=strip
+  [ "$focus" = "$closing" ] && focus="strip"
 }
 toggle() {
   if in_order "$1"; then
     without "$1"
-    [ "$focus" = "$1" ] && focus=strip
+    [ "$focus" = "$1" ] && focus="strip"
   else
     to_front "$1"
     focus=$1
@@ -237,9 +237,8 @@ click_window() {
 }
 strip_center() {
   local g
-  g=$(x xwininfo -id "$strip_id")
-  echo "$(($(sed -n 's/.*Absolute upper-left X: *//p' <<<"$g") + $(sed -n 's/.*Width: *//p' <<<"$g") / 2))" \
-    "$(($(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$g") + $(sed -n 's/.*Height: *//p' <<<"$g") / 2))"
+  read -r -a g <<<"$(geometry "$strip_id")"
+  echo $((g[0] + g[2] / 2)) $((g[1] + g[3] / 2))
 }
 
 activate_instead() {
@@ -256,9 +255,10 @@ act() {
   local action=$1 target=${1#*:}
   case $action in
   click-strip)
-    click_at $(strip_center)
+    read -r -a center <<<"$(strip_center)"
+    click_at "${center[@]}"
     active || come_back
-    focus=strip
+    focus="strip"
     ;;
   click-xterm)
     # Covered by the program's windows, it is brought forward instead.
@@ -299,7 +299,7 @@ act() {
       hide
     else
       come_back
-      focus=strip
+      focus="strip"
     fi
     ;;
   ctrl+g | ctrl+k | ctrl+r | ctrl+semicolon | ctrl+w | ctrl+h | ctrl+b | Escape)
@@ -372,10 +372,10 @@ check_activity() {
   active && want=1
   d=$(dot)
   f=$(flag)
-  [ "$d" = "$want" ] && [ "$f" = "$want" ] || {
+  if [ "$d" != "$want" ] || [ "$f" != "$want" ]; then
     problem="focus on $focus, dot $d, printed $f"
     return 1
-  }
+  fi
 }
 check_windows() {
   problem=
