@@ -24,10 +24,12 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "platform/action.h"
 #include "platform/geometry.h"
 #include "platform/menu.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -45,26 +47,26 @@ class Window;
 // name the program uses and name the control's name in the description
 // (kConnections, tests, the journal). The graph and tape windows are
 // graphView->window() and tapeField->window().
-#define TALLYWICK_OUTLETS(X)                                                                      \
-    X(View, calcView, "calcView")                                                                 \
-    X(TextField, stack1, "stack1")                                                                \
-    X(TextField, stack2, "stack2")                                                                \
-    X(ImageView, trigIcon, "trigIcon")                                                            \
-    X(ImageView, activeIcon, "activeIcon")                                                        \
-    X(View, smallView, "smallView")                                                               \
-    X(Menu, menu, "menu")                                                                         \
-    X(Window, prefsWindow, "prefsWindow")                                                         \
-    X(PopUpButton, hotKeyPopUp, "hotKeyPopUp")                                                    \
-    X(Window, unitWindow, "unitWindow")                                                           \
-    X(PopUpButton, unitPopUp, "unitPopUp")                                                        \
-    X(PopUpButton, unitFrom, "unitFrom")                                                          \
-    X(PopUpButton, unitTo, "unitTo")                                                              \
-    X(Window, boundsWindow, "boundsWindow")                                                       \
-    X(TextField, xMin, "xMin")                                                                    \
-    X(TextField, xMax, "xMax")                                                                    \
-    X(TextField, yMin, "yMin")                                                                    \
-    X(TextField, yMax, "yMax")                                                                    \
-    X(CustomView, graphView, "graph")                                                             \
+#define TALLYWICK_OUTLETS(X)                                                                       \
+    X(View, calcView, "calcView")                                                                  \
+    X(TextField, stack1, "stack1")                                                                 \
+    X(TextField, stack2, "stack2")                                                                 \
+    X(ImageView, trigIcon, "trigIcon")                                                             \
+    X(ImageView, activeIcon, "activeIcon")                                                         \
+    X(View, smallView, "smallView")                                                                \
+    X(Menu, menu, "menu")                                                                          \
+    X(Window, prefsWindow, "prefsWindow")                                                          \
+    X(PopUpButton, hotKeyPopUp, "hotKeyPopUp")                                                     \
+    X(Window, unitWindow, "unitWindow")                                                            \
+    X(PopUpButton, unitPopUp, "unitPopUp")                                                         \
+    X(PopUpButton, unitFrom, "unitFrom")                                                           \
+    X(PopUpButton, unitTo, "unitTo")                                                               \
+    X(Window, boundsWindow, "boundsWindow")                                                        \
+    X(TextField, xMin, "xMin")                                                                     \
+    X(TextField, xMax, "xMax")                                                                     \
+    X(TextField, yMin, "yMin")                                                                     \
+    X(TextField, yMax, "yMax")                                                                     \
+    X(CustomView, graphView, "graph")                                                              \
     X(TextView, tapeField, "tapeField")
 
 // The layer's own types; a backend names its concrete types the same way
@@ -100,7 +102,8 @@ template <class Types> Interface outletsOf(const Controls<Types>& controls) {
 }
 
 // Calls visit(name, pointer) for every outlet of controls, in list order.
-template <class Types, class Visit> void forEachOutlet(const Controls<Types>& controls, Visit visit) {
+template <class Types, class Visit>
+void forEachOutlet(const Controls<Types>& controls, Visit visit) {
 #define TALLYWICK_VISIT_OUTLET(type, member, name) visit(std::string_view(name), controls.member);
     TALLYWICK_OUTLETS(TALLYWICK_VISIT_OUTLET)
 #undef TALLYWICK_VISIT_OUTLET
@@ -117,6 +120,19 @@ inline constexpr WindowDescription kUnitWindow{"Units", true};
 inline constexpr WindowDescription kBoundsWindow{"Bounds", false};
 inline constexpr WindowDescription kGraphWindow{"Graph", true};
 inline constexpr WindowDescription kTapeWindow{"Tape", true};
+
+// Makes delegate the delegate of the windows whose keys reach the controller
+// and clears it on the others, in a backend's interface objects (which name
+// the graph and tape windows graphWindow and tapeWindow).
+template <class Objects> void setWindowDelegates(const Objects& objects, void* delegate) {
+    const std::pair<platform::Window*, WindowDescription> windows[] = {
+        {objects.prefsWindow, kPrefsWindow},   {objects.unitWindow, kUnitWindow},
+        {objects.boundsWindow, kBoundsWindow}, {objects.graphWindow, kGraphWindow},
+        {objects.tapeWindow, kTapeWindow},
+    };
+    for (const auto& [window, description] : windows)
+        window->setDelegate(description.controllerIsDelegate ? delegate : nullptr);
+}
 
 // Entries of hotKeyPopUp, in the order of the program's hot-key table.
 inline constexpr std::array<std::string_view, 7> kHotKeyTitles = {

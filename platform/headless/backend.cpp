@@ -142,14 +142,7 @@ const platform::Interface& Backend::loadInterface(ActionTarget& target, void* wi
                                   [this](std::string_view name) { return imageNamed(name); });
     }
     target_ = &target;
-    const std::pair<Window*, WindowDescription> windows[] = {
-        {objects_->prefsWindow, kPrefsWindow},   {objects_->unitWindow, kUnitWindow},
-        {objects_->boundsWindow, kBoundsWindow}, {objects_->graphWindow, kGraphWindow},
-        {objects_->tapeWindow, kTapeWindow},
-    };
-    for (const auto& [window, description] : windows) {
-        window->setDelegate(description.controllerIsDelegate ? windowDelegate : nullptr);
-    }
+    setWindowDelegates(*objects_, windowDelegate);
     journal_.add("loadInterface");
     return objects_->outlets;
 }
