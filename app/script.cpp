@@ -103,6 +103,22 @@ class Runner {
         return {};
     }
 
+    // Another program puts text on the clipboard; "\n" stands for a line end.
+    Outcome copyText(Argument text) {
+        if (!text) return Failure{"copy needs a text"};
+        std::string utf8;
+        for (std::size_t k = 0; k < text->size(); ++k) {
+            if ((*text)[k] == '\\' && k + 1 < text->size() && (*text)[k + 1] == 'n') {
+                utf8 += '\n';
+                ++k;
+            } else {
+                utf8 += (*text)[k];
+            }
+        }
+        backend_.generalPasteboard().putText(utf8);
+        return {};
+    }
+
     Outcome key(Argument name) {
         static constexpr std::pair<std::string_view, char16_t> kNames[] = {
             {"Return", platform::key::returnKey},
@@ -309,6 +325,7 @@ class Runner {
 
 const Runner::Command Runner::kCommands[] = {
     {"type", &Runner::type},
+    {"copy", &Runner::copyText},
     {"key", &Runner::key},
     {"cmd", &Runner::cmd},
     {"cmd-repeat", &Runner::cmdRepeat},

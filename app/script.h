@@ -7,6 +7,8 @@
 //
 //   type TEXT          one key press without modifiers per character of TEXT
 //                      (everything after the single space; UTF-8)
+//   copy TEXT          another program puts TEXT on the clipboard (UTF-8; \n
+//                      for a line end); paste it with cmd v
 //   key NAME           one key press: Return, Enter, Delete, Clear, Pi, Sqrt,
 //                      Backquote, or a decimal character code (0 to 65535)
 //   cmd C              C pressed with the command modifier (C one character)
