@@ -27,20 +27,9 @@ start_desktop
 
 # --- the program ----------------------------------------------------------
 
-# The user's settings live in a folder of the test's own; tallywick without
-# arguments starts tallywick-desktop from its own folder.
-run_env=(env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime")
+# The user's settings live in a folder of the test's own.
 settings="$tmp/config/Tallywick/Tallywick.conf"
-
-step "tallywick starts the desktop program"
-"${run_env[@]}" "$bin/tallywick" >"$work/tallywick.out" 2>"$work/tallywick.err" &
-program=$!
-started+=($program)
-strip_shown() {
-  exited "$program" && fail "the program ended before showing its strip"
-  has_visible_window "$program" '^Tallywick$'
-}
-wait_for 20 "the status strip" strip_shown
+start_program
 strip=$(visible_window "$program" '^Tallywick$')
 [ "$(basename "$(readlink /proc/$program/exe)")" = tallywick-desktop ] || fail "tallywick did not become tallywick-desktop"
 

@@ -128,3 +128,19 @@ start_desktop() {
   started+=($!)
   wait_for 20 "openbox to manage the screen" wm_running
 }
+
+# start_program: tallywick without arguments (it starts tallywick-desktop from
+# its own folder) with the user's folders in the scratch folder; sets program
+# to its process id and waits for its strip.
+run_env=(env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime")
+strip_shown() {
+  exited "$program" && fail "the program ended before showing its strip"
+  has_visible_window "$program" '^Tallywick$'
+}
+start_program() {
+  step "tallywick starts the desktop program"
+  "${run_env[@]}" "$bin/tallywick" >"$work/tallywick.out" 2>"$work/tallywick.err" &
+  program=$!
+  started+=($program)
+  wait_for 20 "the status strip" strip_shown
+}

@@ -32,16 +32,7 @@ offer() {
   wait_for 10 "xclip to own the clipboard" clipboard_is "$text"
 }
 
-step "tallywick starts the desktop program"
-run_env=(env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime")
-"${run_env[@]}" "$bin/tallywick" >"$work/tallywick.out" 2>"$work/tallywick.err" &
-program=$!
-started+=($program)
-strip_shown() {
-  exited "$program" && fail "the program ended before showing its strip"
-  has_visible_window "$program" '^Tallywick$'
-}
-wait_for 20 "the status strip" strip_shown
+start_program
 x xdotool mousemove 930 15 click 1 || fail "xdotool click"
 wait_for 10 "the program to become active" active_is "$program"
 
