@@ -243,12 +243,12 @@ bool isBlank(const char* text) {
 void expressionCommand(Tallywick& controller, const char* text) {
     engine::clearReport();
     engine::parse(text);
-    const bool pushed = engine::report.pushes > 0;
     if (isBlank(text)) {
         if (np >= 0) controller.append(calc::tapeTopLine("").c_str());
         controller.view();
         return;
     }
+    const bool pushed = engine::report.pushes > 0;
     std::vector<std::string> errors;
     for (const std::string& error : engine::report.errors) errors.push_back(printable(error));
     if (errors.empty() && !pushed) errors.emplace_back("Syntax error");

@@ -8,9 +8,9 @@
 //
 // Diagnostics go to standard output as they happen; the error diagnostics and
 // the count of stored values are also kept in `report` for a caller that
-// shows them (the command line), which clears it before an evaluation. The number stack is shared
-// with the whole calculator, so an expression's operators may consume values left there before it
-// ("+3" after 5 leaves 8).
+// shows them (the command line), which clears it before an evaluation. The
+// number stack is shared with the whole calculator, so an expression's
+// operators may consume values left there before it ("+3" after 5 leaves 8).
 #pragma once
 
 #include <cstddef>

@@ -200,7 +200,7 @@ void Backend::followKeyboardSoon() {
 
 void Backend::showWindow(platform::Window& window, bool) {
     Window& shown = qtWindow(window);
-    placement_.placeFirstTime(shown);
+    placement_.place(shown);
     QWidget& widget = shown.widget();
     widget.show();
     widget.raise();

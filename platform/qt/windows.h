@@ -73,8 +73,6 @@ class WindowPlacement {
     // Places a window that comes on screen, as above; one already on screen
     // stays where it is.
     void place(Window& window);
-    // The name the backend calls place() by.
-    void placeFirstTime(Window& window) { place(window); }
 
   private:
     // Where windows line up: the bottom edge of the strips and their outer

@@ -12,21 +12,15 @@
 #include "app/state.h"
 #include "engine/evaluator.h"
 #include "platform/headless/backend.h"
+#include "program_fixture.h"
 
 namespace {
 
 namespace headless = platform::headless;
 constexpr std::uint32_t kCommand = platform::modifier::command;
 
-class KeyRouting : public ::testing::Test {
+class KeyRouting : public StartedProgramTest {
   protected:
-    void SetUp() override {
-        testing::internal::CaptureStdout();
-        program.start();
-        testing::internal::GetCapturedStdout();
-        ui = backend.interfaceObjects();
-    }
-
     void press(std::u16string characters, std::uint32_t modifiers = 0, bool repeat = false,
                platform::Window* window = nullptr) {
         backend.pressKey(std::move(characters), modifiers, repeat, window);
@@ -49,12 +43,6 @@ class KeyRouting : public ::testing::Test {
         const auto& lines = backend.journal().lines();
         return std::count(lines.begin(), lines.end(), line);
     }
-
-    headless::Backend backend;
-    platform::BackendScope scope{backend};
-    Program program;
-    Tallywick& controller = program.controller;
-    headless::InterfaceObjects* ui = nullptr;
 };
 
 // Each shortcut's effect, seen through a description of the state it

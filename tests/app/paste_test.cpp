@@ -16,6 +16,7 @@
 #include "engine/evaluator.h"
 #include "platform/headless/backend.h"
 #include "platform/text.h"
+#include "program_fixture.h"
 
 namespace {
 
@@ -25,15 +26,8 @@ constexpr std::uint32_t kCommand = platform::modifier::command;
 constexpr std::uint32_t kShift = platform::modifier::shift;
 constexpr std::size_t kLineCapacity = 1023;
 
-class Paste : public ::testing::Test {
+class Paste : public StartedProgramTest {
   protected:
-    void SetUp() override {
-        testing::internal::CaptureStdout();
-        program.start();
-        testing::internal::GetCapturedStdout();
-        ui = backend.interfaceObjects();
-    }
-
     // Another program puts text on the clipboard.
     void clip(std::string_view text) { backend.generalPasteboard().putText(text); }
     void press(char16_t character, std::uint32_t modifiers = 0, bool repeat = false,
@@ -75,11 +69,6 @@ class Paste : public ::testing::Test {
         return text + " tape \"" + ui->tapeField->string() + '"';
     }
 
-    headless::Backend backend;
-    platform::BackendScope scope{backend};
-    Program program;
-    Tallywick& controller = program.controller;
-    headless::InterfaceObjects* ui = nullptr;
     std::string printed; // standard output of the presses
 };
 

@@ -25,6 +25,7 @@
 
 #include "app/Application.h"
 #include "platform/qt/backend.h"
+#include "tests/platform/qt_interface_fixture.h"
 #include "tests/platform/qt_test_support.h"
 
 namespace {
@@ -93,23 +94,11 @@ TEST(StripLayout, GrowsWithTheFont) {
     EXPECT_GT(b.viewWidth, a.viewWidth);
 }
 
-class QtStripViews : public ::testing::Test {
+class QtStripViews : public QtInterfaceTest {
   protected:
-    class NoActions final : public platform::ActionTarget {
-      public:
-        void performAction(platform::Action, void*) override {}
-    };
-
-    InterfaceObjects& objects() { return *backend.interfaceObjects(); }
     DisplayLine& line(platform::TextField* field) { return qttest::qtView<DisplayLine>(field); }
     // calcView as painted, at the screen's pixel ratio 1.
     QImage render() { return objects().calcView->grab().toImage(); }
-
-    Backend backend;
-    platform::BackendScope scope{backend};
-    NoActions target;
-    int delegate = 0;
-    const platform::Interface& ui = backend.loadInterface(target, &delegate);
 };
 
 TEST_F(QtStripViews, TheStatusViewsFollowTheLayoutOfTheApplicationsFont) {

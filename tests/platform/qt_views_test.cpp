@@ -15,17 +15,13 @@
 #include <QScrollBar>
 
 #include "platform/qt/backend.h"
+#include "tests/platform/qt_interface_fixture.h"
 #include "tests/platform/qt_test_support.h"
 
 namespace {
 
 using platform::Rect;
 using namespace platform::qt;
-
-class NoActions final : public platform::ActionTarget {
-  public:
-    void performAction(platform::Action, void*) override {}
-};
 
 class Recorder final : public platform::ActionTarget {
   public:
@@ -35,16 +31,7 @@ class Recorder final : public platform::ActionTarget {
     std::vector<std::pair<platform::Action, void*>> performed;
 };
 
-class QtViews : public ::testing::Test {
-  protected:
-    InterfaceObjects& objects() { return *backend.interfaceObjects(); }
-
-    Backend backend;
-    platform::BackendScope scope{backend};
-    NoActions target;
-    int delegate = 0;
-    const platform::Interface& ui = backend.loadInterface(target, &delegate);
-};
+class QtViews : public QtInterfaceTest {};
 
 TEST_F(QtViews, FramesCountFromTheBottomLeftCornerOfTheParent) {
     // The main line is the upper one: its frame's y is the lower line's top.
