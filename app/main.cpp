@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/cli.h"
+#include "app/identity.h"
 #include "app/script.h"
 
 namespace {
@@ -92,6 +93,12 @@ int main(int argc, char** argv) {
         printScriptUsage();
         return 0;
     }
+    if (argc == 2 && is(argv[1], "--version")) {
+        std::printf("tallywick %.*s\n", int(identity::kVersion.size()), identity::kVersion.data());
+        return 0;
+    }
+    // The running program's requests: the desktop program hands them over.
+    if (argc == 2 && (is(argv[1], "--toggle") || is(argv[1], "--quit"))) return startDesktop(argv);
     if (argc > 1) return cli::run(argc, argv);
     return startDesktop(argv);
 }

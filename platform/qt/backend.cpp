@@ -293,6 +293,32 @@ void Backend::perform(Action action, void* sender) {
     if (target_) target_->performAction(action, sender);
 }
 
+void Backend::toggleRequested(const QString& token) {
+    acceptStartupToken(token);
+    deliverHotKey();
+}
+
+void Backend::showRequested(const QString& token) {
+    acceptStartupToken(token);
+    followKeyboard();
+    if (!application().isActive()) deliverHotKey();
+}
+
+void Backend::quitRequested() {
+    if (target_) {
+        perform(Action::terminate, nullptr);
+    } else {
+        application().terminate();
+    }
+}
+
+void Backend::acceptStartupToken(const QString& token) {
+    // The program asks for the keyboard as a pager does, which window
+    // managers grant without a token; the launcher still waits for its
+    // start-up to end.
+    if (!token.isEmpty()) x11::endStartup(token.toUtf8());
+}
+
 void Backend::deliverHotKey() {
     followKeyboard(); // whether it hides or activates depends on it
     Event event = Event::hotKeyPressed();

@@ -34,6 +34,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include "platform/backend.h"
@@ -198,10 +199,20 @@ class Backend final : public platform::Backend {
     // Null until loadInterface.
     InterfaceObjects* interfaceObjects() const { return objects_.get(); }
 
+    // Requests from outside the program's windows (another start of the
+    // program, the tray icon). toggleRequested does what the hot key does;
+    // showRequested brings the program forward unless it is already in front;
+    // quitRequested ends it as its Quit command does. token: the start-up
+    // token the request came with, empty for none.
+    void toggleRequested(const QString& token = {});
+    void showRequested(const QString& token = {});
+    void quitRequested();
+
   private:
     std::optional<platform::Window*> classify(const QWindow* handle) const;
     void perform(Action action, void* sender);
     void deliverHotKey();
+    void acceptStartupToken(const QString& token);
     // Whether the keyboard is in one of the program's windows or strips: X's
     // input focus, or without X, Qt's application state.
     bool holdsKeyboard() const;

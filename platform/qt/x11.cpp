@@ -18,6 +18,18 @@
 
 namespace platform::qt::x11 {
 
+QByteArray startupRemoveMessage(const QByteArray& id) {
+    // Values are always quoted: then only quotes and backslashes need escaping.
+    QByteArray message = "remove: ID=\"";
+    for (const char c : id) {
+        if (c == '"' || c == '\\') message += '\\';
+        message += c;
+    }
+    message += '"';
+    message += '\0';
+    return message;
+}
+
 namespace {
 
 // A Wayland compositor to talk to, and Qt's plugin to talk to it with
@@ -287,6 +299,34 @@ void activate(WindowId window) {
     xcb_flush(c);
 }
 
+void endStartup(const QByteArray& id) {
+    xcb_connection_t* c = connection();
+    if (!c || id.isEmpty()) return;
+    const std::vector<xcb_window_t> rootWindows = roots(c);
+    if (rootWindows.empty()) return;
+    // The protocol wants a window of the sender's own in each message.
+    const xcb_window_t sender = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, sender, rootWindows.front(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t begin = atom(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(c, "_NET_STARTUP_INFO");
+    const QByteArray message = startupRemoveMessage(id);
+    // In pieces of 20 bytes, the first under its own type.
+    for (qsizetype offset = 0; offset < message.size(); offset += 20) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = sender;
+        event.type = offset == 0 ? begin : more;
+        const qsizetype length = std::min<qsizetype>(20, message.size() - offset);
+        std::memcpy(event.data.data8, message.constData() + offset, std::size_t(length));
+        xcb_send_event(c, 0, rootWindows.front(), XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_destroy_window(c, sender);
+    xcb_flush(c);
+}
+
 WindowId inputFocus() {
     xcb_connection_t* c = connection();
     if (!c) return 0;
@@ -436,6 +476,7 @@ WindowId activeWindow() {
     return 0;
 }
 void activate(WindowId) {}
+void endStartup(const QByteArray&) {}
 WindowId inputFocus() {
     return 0;
 }

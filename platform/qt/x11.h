@@ -71,6 +71,14 @@ void watchActiveWindow();
 // focus moving: a focus event, or a new active window.
 bool isFocusChange(const QByteArray& eventType, void* message);
 
+// Ends the launch feedback (busy cursor, task-bar entry) of a start that
+// handed its request to this program: the startup-notification "remove"
+// message for the id in DESKTOP_STARTUP_ID.
+void endStartup(const QByteArray& id);
+// The startup-notification message of that id: key, quoted value, the
+// terminating nul byte.
+QByteArray startupRemoveMessage(const QByteArray& id);
+
 // Hot keys. A combination in the desktop's own terms.
 struct KeyCombination {
     std::uint32_t keysym = 0;

@@ -17,6 +17,18 @@ require_tools() {
   done
 }
 
+# A script that sets session_bus=yes before sourcing runs again, whole, on a
+# private session bus of its own (session_bus.conf); every other one sees no
+# bus at all, so that no test reaches the user's session or starts one.
+if [ "${session_bus:-}" = yes ] && [ -z "${TALLYWICK_E2E_BUS:-}" ]; then
+  require_tools dbus-run-session
+  exec env TALLYWICK_E2E_BUS=1 dbus-run-session \
+    --config-file="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/session_bus.conf" -- "$0" "$@"
+fi
+if [ -z "${TALLYWICK_E2E_BUS:-}" ]; then
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/tallywick-e2e-no-bus"
+fi
+
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
