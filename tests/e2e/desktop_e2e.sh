@@ -93,7 +93,14 @@ wait_for 10 "the program to come forward" active_is "$program"
 key ctrl+Escape
 wait_for 10 "the focus back in the xterm" active_is "$other"
 
-step "a second copy finds the hot key taken (status -1)"
+step "another client holds the combination: a copy that wants it finds it taken (status -1)"
+[ -x "$bin/grab_key" ] || fail "$bin/grab_key is not built"
+"$bin/grab_key" 0xff1b 5 >"$work/grab_key.out" 2>"$work/grab_key.err" & # Ctrl+Shift+Escape
+grabber=$!
+started+=($grabber)
+wait_for 10 "the other client's grab" file_has_line "$work/grab_key.out" grabbed
+mkdir -p "$tmp/other-config/Tallywick"
+printf '[General]\nhotKey=1\n' >"$tmp/other-config/Tallywick/Tallywick.conf"
 env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/other-config" XDG_RUNTIME_DIR="$tmp/runtime" \
   "$bin/tallywick-desktop" >"$work/second.out" 2>"$work/second.err" &
 second=$!
@@ -105,6 +112,9 @@ file_has_line "$work/second.out" 'HotKey created with OSStatus: -1' ||
 kill -TERM "$second"
 wait_for 10 "the second copy to end" exited "$second"
 reap "$second"
+kill -TERM "$grabber"
+wait_for 10 "the other client to end" exited "$grabber"
+reap "$grabber"
 kill -TERM "$other" # out of the picture
 wait_for 10 "the xterm to end" exited "$other"
 reap "$other"
