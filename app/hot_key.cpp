@@ -50,6 +50,10 @@ bool isRealReference(platform::HotKeyRef ref) {
     return ref != nullptr && ref != &placeholder;
 }
 
+void printStatus(long status) {
+    std::printf("HotKey created with OSStatus: %ld\n", status);
+}
+
 } // namespace
 
 void Tallywick::installHotKey() {
@@ -62,17 +66,21 @@ void Tallywick::installHotKey() {
 
     if (!known) {
         // Nothing sensible to register: leave the hot key unset.
-        std::printf("HotKey created with OSStatus: %ld\n", kBadParameter);
+        printStatus(kBadParameter);
         return;
     }
 
     const HotKeyCombination& combination = kCombinations[static_cast<std::size_t>(hotKey)];
     outRef = &placeholder;
+    // A desktop that asks the user first answers later; the line is printed then.
+    platform::hotKeyService().onLateAnswer(
+        [](std::int32_t status) { printStatus(static_cast<long>(status)); });
     const std::int32_t status = platform::registerHotKey(combination.keyCode, combination.modifiers,
                                                          kSignature, kId, &outRef);
+    if (status == platform::hotKeyStatus::pending) return;
     // A failed registration returns no reference, whatever the service left.
     if (status != platform::hotKeyStatus::ok) outRef = &placeholder;
-    std::printf("HotKey created with OSStatus: %ld\n", static_cast<long>(status));
+    printStatus(static_cast<long>(status));
 }
 
 void Tallywick::uninstallHotKey() {

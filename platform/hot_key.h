@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -43,6 +45,12 @@ constexpr std::uint32_t fourCharCode(const char (&code)[5]) {
            (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
 }
 
+namespace hotKeyStatus {
+// The desktop answers later (it may ask the user first): the registration
+// is made, and its answer, ok or taken, goes to the late-answer handler.
+inline constexpr std::int32_t pending = std::int32_t(fourCharCode("pend"));
+} // namespace hotKeyStatus
+
 // A registration; each backend derives its own. References stay valid (and
 // distinct) until the backend goes away, also after unregistering.
 class HotKeyHandle {
@@ -65,6 +73,20 @@ class HotKeyService {
     // Ends the registration; hotKeyStatus::invalidReference for a reference
     // that is not registered (null, or already unregistered).
     virtual std::int32_t unregisterHotKey(HotKeyRef ref) = 0;
+
+    // Where the answer to a pending registration goes, from the event loop.
+    // A registration ended before its answer came gets none.
+    void onLateAnswer(std::function<void(std::int32_t)> handler) {
+        lateAnswer_ = std::move(handler);
+    }
+
+  protected:
+    void answerLate(std::int32_t status) {
+        if (lateAnswer_) lateAnswer_(status);
+    }
+
+  private:
+    std::function<void(std::int32_t)> lateAnswer_;
 };
 
 } // namespace platform

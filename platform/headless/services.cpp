@@ -280,7 +280,9 @@ std::int32_t HotKeys::registerHotKey(std::uint32_t keyCode, std::uint32_t modifi
         registration->signature = signature;
         registration->id = id;
         call.ref = registration.get();
-        call.status = hotKeyStatus::ok;
+        call.status = deferNext_ ? hotKeyStatus::pending : hotKeyStatus::ok;
+        if (deferNext_) deferred_ = registration.get();
+        deferNext_ = false;
         made = registration.get();
         if (outRef) *outRef = registration.get();
         registrations_.push_back(std::move(registration));
@@ -313,8 +315,19 @@ std::int32_t HotKeys::unregisterHotKey(HotKeyRef ref) {
     return call.status;
 }
 
+bool HotKeys::answerDeferred(std::int32_t status) {
+    const HotKeyRegistration* registration = deferred_;
+    deferred_ = nullptr;
+    if (!registration || !registration->registered) return false;
+    journal_.add("hot-key answer " + refText(registration) + " -> status " +
+                 std::to_string(status));
+    answerLate(status);
+    return true;
+}
+
 void HotKeys::forgetPast() {
     calls_.clear();
+    if (deferred_ && !deferred_->registered) deferred_ = nullptr;
     std::erase_if(registrations_,
                   [](const auto& registration) { return !registration->registered; });
 }

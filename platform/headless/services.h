@@ -190,6 +190,12 @@ class HotKeys final : public HotKeyService {
 
     // The next registration fails with status (non-zero) and registers nothing.
     void failNextRegistration(std::int32_t status) { nextFailure_ = status; }
+    // The next registration is made but answered later, as a desktop that
+    // asks the user first: status pending.
+    void deferNextAnswer() { deferNext_ = true; }
+    // The desktop's answer to the deferred registration, when it is still
+    // in force; answers whether one was given.
+    bool answerDeferred(std::int32_t status);
     // Registrations in force, oldest first.
     std::vector<const HotKeyRegistration*> current() const;
     // The registration in force for the combination, or null.
@@ -204,6 +210,8 @@ class HotKeys final : public HotKeyService {
     std::vector<std::unique_ptr<HotKeyRegistration>> registrations_;
     std::vector<HotKeyCall> calls_;
     std::optional<std::int32_t> nextFailure_;
+    bool deferNext_ = false;
+    const HotKeyRegistration* deferred_ = nullptr;
     int made_ = 0;
 };
 

@@ -205,6 +205,36 @@ TEST_F(HotKeyTest, FailedRegistrationPrintsItsStatusAndIsNeverUnregistered) {
     for (const HotKeyCall& call : calls()) EXPECT_EQ(call.kind, HotKeyCall::Kind::registration);
 }
 
+TEST_F(HotKeyTest, ADeferredAnswerPrintsItsStatusWhenItComes) {
+    for (const std::int32_t answer : {0, -1}) {
+        SCOPED_TRACE(answer);
+        backend.hotKeyService().deferNextAnswer();
+        // Only the first line while the desktop asks its user.
+        EXPECT_EQ(choose(3), "Installing hotKey 3\n");
+        ASSERT_EQ(current().size(), 1u);
+        EXPECT_EQ(controller.outRef, current()[0]);
+        EXPECT_EQ(output([&] { EXPECT_TRUE(backend.hotKeyService().answerDeferred(answer)); }),
+                  "HotKey created with OSStatus: " + std::to_string(answer) + "\n");
+    }
+    // The registration waiting for its answer is the one removed next.
+    const platform::HotKeyRef waiting = controller.outRef;
+    choose(5);
+    EXPECT_EQ(calls()[calls().size() - 2].ref, waiting);
+    EXPECT_EQ(calls()[calls().size() - 2].kind, HotKeyCall::Kind::unregistration);
+}
+
+TEST_F(HotKeyTest, AnAnswerForARegistrationEndedMeanwhileIsNotPrinted) {
+    backend.hotKeyService().deferNextAnswer();
+    EXPECT_EQ(choose(1), "Installing hotKey 1\n");
+    // Another choice before the desktop answered: the late answer has no one to go to.
+    EXPECT_EQ(choose(2), installed(2, 0));
+    EXPECT_EQ(output([&] { EXPECT_FALSE(backend.hotKeyService().answerDeferred(0)); }), "");
+    backend.hotKeyService().deferNextAnswer();
+    choose(4);
+    output([&] { controller.terminate(); });
+    EXPECT_EQ(output([&] { EXPECT_FALSE(backend.hotKeyService().answerDeferred(0)); }), "");
+}
+
 TEST_F(HotKeyTest, CombinationHeldByAnotherProgramFails) {
     platform::HotKeyRef theirs = nullptr;
     ASSERT_EQ(backend.hotKeyService().registerHotKey(49, 0x100, 0, 0, &theirs), 0);
