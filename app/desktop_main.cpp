@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
 
     platform::qt::Backend backend;
     platform::BackendScope scope(backend);
+    backend.setApplicationId(appId());
     platform::qt::InstanceService instance({
         [&backend](const QString& token) { backend.showRequested(token); },
         [&backend](const QString& token) { backend.toggleRequested(token); },

@@ -293,6 +293,11 @@ void Backend::perform(Action action, void* sender) {
     if (target_) target_->performAction(action, sender);
 }
 
+HotKeyService& Backend::hotKeyService() {
+    if (usePortal_) return portalHotKeys_;
+    return hotKeys_;
+}
+
 void Backend::toggleRequested(const QString& token) {
     acceptStartupToken(token);
     deliverHotKey();

@@ -41,6 +41,7 @@
 #include "platform/qt/defaults.h"
 #include "platform/qt/hot_keys.h"
 #include "platform/qt/interface.h"
+#include "platform/qt/portal_hot_keys.h"
 #include "platform/qt/status_bar.h"
 #include "platform/qt/views.h"
 #include "platform/qt/windows.h"
@@ -185,7 +186,9 @@ class Backend final : public platform::Backend {
     StatusBar& systemStatusBar() override { return statusBar_; }
     Pasteboard& generalPasteboard() override { return pasteboard_; }
     UserDefaults& standardUserDefaults() override { return defaults_; }
-    HotKeys& hotKeyService() override { return hotKeys_; }
+    // The X server's key grabs, or in a Wayland session the desktop portal's
+    // shortcuts (chosen when the backend is made).
+    HotKeyService& hotKeyService() override;
     platform::Timer* scheduledTimer(double interval, std::function<void()> function) override;
     void strokePath(const BezierPath& path) override { drawing_.stroke(path); }
     // The compiled-in resource of that plain file name (tallywick_qt.qrc).
@@ -207,6 +210,9 @@ class Backend final : public platform::Backend {
     void toggleRequested(const QString& token = {});
     void showRequested(const QString& token = {});
     void quitRequested();
+    // The application id the desktop knows the program by (the portal's
+    // registry asks for it).
+    void setApplicationId(const QString& appId) { portalHotKeys_.setApplicationId(appId); }
 
   private:
     std::optional<platform::Window*> classify(const QWindow* handle) const;
@@ -229,6 +235,8 @@ class Backend final : public platform::Backend {
     Pasteboard pasteboard_;
     UserDefaults defaults_;
     HotKeys hotKeys_{[this] { deliverHotKey(); }};
+    PortalHotKeys portalHotKeys_{[this] { deliverHotKey(); }};
+    bool usePortal_ = PortalHotKeys::sessionIsWayland();
     Drawing drawing_;
     WindowPlacement placement_{kStripHeight};
     std::vector<std::unique_ptr<Timer>> timers_;
