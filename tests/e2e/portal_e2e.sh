@@ -117,4 +117,80 @@ fake Activate objpath:/org/freedesktop/portal/desktop/session/1_999/someone_else
 fake Activate "objpath:$session" string:something-else
 stays_inactive "Activated for another session or shortcut"
 
+# choose KEY MODE TRIGGER: with the portal in MODE, moves the hot-key pop-up
+# of the open Preferences window by KEY; the portal must get the entry's
+# TRIGGER in a new session, the old one closed.
+choose() {
+  local key=$1 mode=$2 trigger=$3 binds closes
+  fake SetMode "string:$mode"
+  binds=$(grep -c '^BindShortcuts ' "$portal_log")
+  closes=$(grep -c '^Close ' "$portal_log")
+  installs=$(grep -c '^Installing hotKey ' "$work/tallywick.out")
+  key "$key"
+  more_binds() { [ "$(grep -c '^BindShortcuts ' "$portal_log")" -gt "$binds" ]; }
+  wait_for 20 "BindShortcuts for $trigger" more_binds
+  [ "$(grep -c '^Installing hotKey ' "$work/tallywick.out")" = $((installs + 1)) ] ||
+    fail "one choice installed the hot key $(($(grep -c '^Installing hotKey ' "$work/tallywick.out") - installs)) times"
+  grep '^BindShortcuts ' "$portal_log" | tail -n 1 | grep -q " id=toggle preferred_trigger=$trigger\$" ||
+    fail "bound $(grep '^BindShortcuts ' "$portal_log" | tail -n 1), expected $trigger"
+  [ "$(grep -c '^Close ' "$portal_log")" -gt "$closes" ] || fail "the old session stayed open"
+}
+
+step "a new hot key in the preferences closes the session and binds anew"
+other_in_front
+fake Activate "objpath:$session" string:toggle
+wait_for 10 "the program to come forward" active_is "$program"
+key ctrl+semicolon
+wait_for 10 "the preferences window" has_visible_window "$program" '^Preferences$'
+sleep 0.5
+choose Down ok CTRL+SHIFT+Escape
+wait_for 20 "the hot-key status" status_count_is 2
+[ "$(last_status)" = 'HotKey created with OSStatus: 0' ] || fail "rebound: $(last_status)"
+old_session=$session
+session=$(bound_session)
+[ "$session" != "$old_session" ] || fail "the same session bound twice"
+
+step "a portal that refuses, fails or binds another shortcut: status -1"
+n=2
+for case in "refuse CTRL+LOGO+Escape" "error CTRL+1" "other CTRL+SHIFT+1"; do
+  set -- $case
+  choose Down "$1" "$2"
+  n=$((n + 1))
+  wait_for 20 "the hot-key status" status_count_is $n
+  [ "$(last_status)" = 'HotKey created with OSStatus: -1' ] || fail "portal mode $1: $(last_status)"
+done
+
+step "a portal that answers late: the status comes with the answer"
+choose Down late CTRL+space
+sleep 1
+status_count_is $n || fail "a status before the late answer: $(last_status)"
+n=$((n + 1))
+wait_for 20 "the late hot-key status" status_count_is $n
+[ "$(last_status)" = 'HotKey created with OSStatus: 0' ] || fail "late answer: $(last_status)"
+
+step "a portal that never answers: no status, and the program works on"
+choose Down never CTRL+ALT+space
+key Escape
+wait_for 10 "the preferences window to close" bash -c "! xdotool search --all --onlyvisible --pid $program --name '^Preferences\$' | grep -q ."
+type_text '6*7'
+key Return
+key ctrl+c
+wait_for 10 "42 on the clipboard" clipboard_is 42
+status_count_is $n || fail "a status without an answer: $(last_status)"
+
+step "bound again: Activated for the new session works, for the closed one does nothing"
+key ctrl+semicolon
+wait_for 10 "the preferences window" has_visible_window "$program" '^Preferences$'
+sleep 0.5
+choose Up ok CTRL+space
+n=$((n + 1))
+wait_for 20 "the hot-key status" status_count_is $n
+[ "$(last_status)" = 'HotKey created with OSStatus: 0' ] || fail "bound again: $(last_status)"
+key Escape
+other_in_front
+fake Activate "objpath:$old_session" string:toggle
+stays_inactive "Activated for a closed session"
+fake Activate "objpath:$(bound_session)" string:toggle
+wait_for 10 "the program to come forward" active_is "$program"
+
 echo "PASS"
