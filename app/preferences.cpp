@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/Tallywick.h"
+#include "app/autostart.h"
 #include "app/state.h"
 #include "engine/evaluator.h"
 
@@ -65,11 +66,18 @@ void Tallywick::setRestoreSession(void*) {
 void Tallywick::clearSession(void*) {}
 
 void Tallywick::setTrayIcon(void*) {
-    userDefaults->setInteger(trayIconBox->state() ? 0 : 1, "trayIconOff");
+    const bool shown = trayIconBox->state();
+    userDefaults->setInteger(shown ? 0 : 1, "trayIconOff");
+    platform::showTrayIcon(shown);
 }
 
 void Tallywick::setStartAtLogin(void*) {
-    userDefaults->setInteger(loginStartBox->state() ? 1 : 0, "startAtLogin");
+    const bool enabled = loginStartBox->state();
+    userDefaults->setInteger(enabled ? 1 : 0, "startAtLogin");
+    // The setting stays as chosen: the user sees the reason in the log and
+    // can choose again.
+    const std::string error = autostart::setEnabled(enabled);
+    if (!error.empty()) platform::log("Start at login: " + error + "\n");
 }
 
 void Tallywick::toggleTrig() {

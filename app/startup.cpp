@@ -22,6 +22,7 @@ void Tallywick::awakeFromNib() {
     loadVars();
     calcView->display();
     createStatusBar();
+    platform::showTrayIcon(trayIconBox->state());
     hotKeyPopUp->selectItemAtIndex(shell::hotKey);
     installHotKey();
     displayTrig();

@@ -67,6 +67,9 @@ Image* imageNamed(std::string_view name) {
 void beep() {
     backend().beep();
 }
+void showTrayIcon(bool shown) {
+    backend().showTrayIcon(shown);
+}
 void log(std::string_view message) {
     backend().log(message);
 }

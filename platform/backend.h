@@ -102,6 +102,10 @@ class Backend {
     virtual Pasteboard& generalPasteboard() = 0;
     virtual UserDefaults& standardUserDefaults() = 0;
     virtual HotKeyService& hotKeyService() = 0;
+    // Shows or hides the program's icon in the desktop's system tray, where
+    // there is one (without a tray nothing shows, and nothing fails). A click
+    // on it acts as the hot key; its menu is the status item's.
+    virtual void showTrayIcon(bool shown) = 0;
     // A repeating timer calling function every interval seconds on the main
     // loop, first after one interval. The backend owns it.
     virtual Timer* scheduledTimer(double interval, std::function<void()> function) = 0;
@@ -153,6 +157,7 @@ Pasteboard& generalPasteboard();
 UserDefaults& standardUserDefaults();
 NotificationCenter& defaultCenter();
 HotKeyService& hotKeyService();
+void showTrayIcon(bool shown);
 std::int32_t registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, std::uint32_t signature,
                             std::uint32_t id, HotKeyRef* outRef);
 std::int32_t unregisterHotKey(HotKeyRef ref);

@@ -161,6 +161,20 @@ Image* Backend::imageNamed(std::string_view name) {
     return found->second.get();
 }
 
+void Backend::showTrayIcon(bool shown) {
+    trayIconShown_ = shown;
+    journal_.add(shown ? "tray icon shown" : "tray icon hidden");
+}
+
+bool Backend::clickTrayIcon() {
+    if (!trayIconShown_) return false;
+    journal_.add("tray icon clicked");
+    // As the hot key, registered or not.
+    Event event = Event::hotKeyPressed();
+    sendEvent(event);
+    return true;
+}
+
 void Backend::beep() {
     ++beeps_;
     journal_.add("beep");

@@ -99,6 +99,8 @@ class Backend final : public platform::Backend {
     Image* imageNamed(std::string_view name) override;
 
     void beep() override;
+    // Records whether the tray icon is shown.
+    void showTrayIcon(bool shown) override;
     // Records the message and passes it to the log echo, if any.
     void log(std::string_view message) override;
 
@@ -176,6 +178,10 @@ class Backend final : public platform::Backend {
     // The user clicks a check box (by outlet name): it flips, then sends its
     // action.
     bool toggleCheckBox(std::string_view box);
+    // Whether the program's tray icon is shown; the user clicks it: a press
+    // of the hot key (false, and nothing happens, when it is not shown).
+    bool trayIconShown() const { return trayIconShown_; }
+    bool clickTrayIcon();
 
   private:
     void performAction(Action action, void* sender, const std::string& senderName);
@@ -194,6 +200,7 @@ class Backend final : public platform::Backend {
     std::map<std::string, std::unique_ptr<Image>, std::less<>> images_;
     int beeps_ = 0;
     std::vector<std::string> logLines_;
+    bool trayIconShown_ = false;
     std::function<void(std::string_view)> logEcho_;
     std::vector<Event> delivered_;
     std::vector<Event> dispatched_;

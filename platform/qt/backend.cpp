@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QWidget>
@@ -296,6 +297,21 @@ void Backend::perform(Action action, void* sender) {
 HotKeyService& Backend::hotKeyService() {
     if (usePortal_) return portalHotKeys_;
     return hotKeys_;
+}
+
+void Backend::showTrayIcon(bool shown) {
+    if (!tray_) {
+        if (!shown) return;
+        tray_ = std::make_unique<TrayIcon>(
+            QIcon(QStringLiteral(":/images/tallywick.png")), [this] { toggleRequested(); },
+            [this]() -> std::unique_ptr<QMenu> {
+                for (StatusItem* item : statusBar_.items()) {
+                    if (item->menu()) return item->makeQtMenu();
+                }
+                return nullptr;
+            });
+    }
+    tray_->setShown(shown);
 }
 
 void Backend::toggleRequested(const QString& token) {

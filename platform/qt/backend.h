@@ -43,6 +43,7 @@
 #include "platform/qt/interface.h"
 #include "platform/qt/portal_hot_keys.h"
 #include "platform/qt/status_bar.h"
+#include "platform/qt/tray_icon.h"
 #include "platform/qt/views.h"
 #include "platform/qt/windows.h"
 #include "platform/qt/x11.h"
@@ -189,6 +190,11 @@ class Backend final : public platform::Backend {
     // The X server's key grabs, or in a Wayland session the desktop portal's
     // shortcuts (chosen when the backend is made).
     HotKeyService& hotKeyService() override;
+    // A click on the icon acts as the hot key; its menu is the first status
+    // item's.
+    void showTrayIcon(bool shown) override;
+    // Null until the icon is first shown.
+    const TrayIcon* trayIcon() const { return tray_.get(); }
     platform::Timer* scheduledTimer(double interval, std::function<void()> function) override;
     void strokePath(const BezierPath& path) override { drawing_.stroke(path); }
     // The compiled-in resource of that plain file name (tallywick_qt.qrc).
@@ -237,6 +243,7 @@ class Backend final : public platform::Backend {
     HotKeys hotKeys_{[this] { deliverHotKey(); }};
     PortalHotKeys portalHotKeys_{[this] { deliverHotKey(); }};
     bool usePortal_ = PortalHotKeys::sessionIsWayland();
+    std::unique_ptr<TrayIcon> tray_;
     Drawing drawing_;
     WindowPlacement placement_{kStripHeight};
     std::vector<std::unique_ptr<Timer>> timers_;

@@ -163,9 +163,8 @@ void PortalHotKeys::registerApplication(Registration& registration) {
 }
 
 void PortalHotKeys::createSession(Registration& registration) {
-    const QVariantMap options{
-        {QStringLiteral("session_handle_token"),
-         QStringLiteral("tallywick_session_%1").arg(++tokens_)}};
+    const QVariantMap options{{QStringLiteral("session_handle_token"),
+                               QStringLiteral("tallywick_session_%1").arg(++tokens_)}};
     request(registration, QStringLiteral("CreateSession"), {options},
             &PortalHotKeys::sessionCreated);
 }
@@ -208,11 +207,12 @@ void PortalHotKeys::request(Registration& registration, const QString& method,
     // there before asking, or a quick Response is lost.
     QString sender = bus().baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    registration.requestPath = kPortalPath + QStringLiteral("/request/") + sender +
-                               QLatin1Char('/') + token;
+    registration.requestPath =
+        kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
     registration.next = next;
-    bus().connect(kPortal, registration.requestPath, QStringLiteral("org.freedesktop.portal.Request"),
-                  QStringLiteral("Response"), this, SLOT(response(QDBusMessage)));
+    bus().connect(kPortal, registration.requestPath,
+                  QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"),
+                  this, SLOT(response(QDBusMessage)));
 
     QVariantMap options;
     if (!arguments.isEmpty() && arguments.back().userType() == QMetaType::QVariantMap) {
@@ -242,8 +242,7 @@ void PortalHotKeys::response(const QDBusMessage& message) {
     bus().disconnect(kPortal, message.path(), QStringLiteral("org.freedesktop.portal.Request"),
                      QStringLiteral("Response"), this, SLOT(response(QDBusMessage)));
     const QList<QVariant> arguments = message.arguments();
-    const bool wellFormed = arguments.size() == 2 &&
-                            arguments[0].userType() == QMetaType::UInt &&
+    const bool wellFormed = arguments.size() == 2 && arguments[0].userType() == QMetaType::UInt &&
                             arguments[1].userType() == qMetaTypeId<QDBusArgument>();
     QVariantMap results;
     if (wellFormed) {

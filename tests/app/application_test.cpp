@@ -62,6 +62,7 @@ TEST_F(Started, StartUpOfAnEmptyStoreRunsItsStepsInOrder) {
         "item 1 setMenu menu",
         "item 1 setLength 160",
         "item 1 setView calcView",
+        "tray icon shown",
         "registerHotKey 53 0x100 'qxtb' 0 -> status 0 ref 1",
         "trigIcon setImage rad.png",
         "scheduledTimer 0.5",
@@ -248,6 +249,22 @@ TEST_F(Started, TheHotKeyHidesWhenActiveAndOtherwiseActivatesAndExpands) {
     EXPECT_EQ(ui->activeIcon->imageName(), "active.png");
     // The press itself never reaches the default dispatch.
     EXPECT_EQ(dispatched(), 0u);
+}
+
+TEST_F(Started, AClickOnTheTrayIconActsAsTheHotKey) {
+    start();
+    ASSERT_TRUE(backend.trayIconShown());
+    // Also without a registered hot key.
+    controller.uninstallHotKey();
+    EXPECT_EQ(printed([&] { EXPECT_TRUE(backend.clickTrayIcon()); }), "1\n");
+    EXPECT_TRUE(application().isActive());
+    EXPECT_EQ(printed([&] { EXPECT_TRUE(backend.clickTrayIcon()); }), "0\n");
+    EXPECT_TRUE(application().isHidden());
+    // Hidden by its preference, the icon takes no clicks.
+    ASSERT_TRUE(backend.toggleCheckBox("trayIconBox"));
+    EXPECT_FALSE(backend.trayIconShown());
+    EXPECT_EQ(printed([&] { EXPECT_FALSE(backend.clickTrayIcon()); }), "");
+    EXPECT_FALSE(application().isActive());
 }
 
 TEST_F(Started, ClicksWhileInactiveOnlyActivate) {

@@ -2,8 +2,12 @@
 // bounds) and the angle mode with its icon.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/app/controller_fixture.h"
@@ -213,6 +217,62 @@ TEST_F(PreferencesTest, CheckBoxesShowTheStoreAndAClickStoresTheirState) {
     controller.loadPrefs();
     for (const CheckBoxCase& c : kCheckBoxes) EXPECT_EQ(boxNamed(c.box)->state(), !c.byDefault);
     EXPECT_FALSE(backend.toggleCheckBox("hotKeyPopUp")); // not a check box
+}
+
+// Show in the system tray: shown at start unless stored off, and a click on
+// the box shows or hides the icon at once.
+TEST_F(PreferencesTest, TheTrayIconFollowsItsBox) {
+    for (const bool storedOff : {false, true}) {
+        SCOPED_TRACE(storedOff);
+        store().setInteger(storedOff ? 1 : 0, "trayIconOff");
+        controller.loadPrefs();
+        controller.awakeFromNib();
+        EXPECT_EQ(backend.trayIconShown(), !storedOff);
+        ASSERT_TRUE(backend.toggleCheckBox("trayIconBox"));
+        EXPECT_EQ(backend.trayIconShown(), storedOff);
+    }
+}
+
+// Start at login writes the autostart entry and removes it; a folder that
+// cannot be written costs a log line, and the program goes on.
+TEST_F(PreferencesTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("tallywick-login-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const std::string oldConfig =
+        std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    const fs::path entry = root / "config/autostart/org.tallywick.Tallywick.desktop";
+    controller.loadPrefs();
+
+    ASSERT_TRUE(backend.toggleCheckBox("loginStartBox"));
+    EXPECT_TRUE(fs::is_regular_file(entry));
+    EXPECT_EQ(store().integerForKey("startAtLogin"), 1);
+    ASSERT_TRUE(backend.toggleCheckBox("loginStartBox"));
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_TRUE(backend.logLines().empty());
+
+    // A plain file where the config folder should be.
+    fs::remove_all(root);
+    fs::create_directories(root);
+    std::ofstream(root / "config") << "not a folder";
+    ASSERT_TRUE(backend.toggleCheckBox("loginStartBox"));
+    ASSERT_EQ(backend.logLines().size(), 1u);
+    EXPECT_EQ(backend.logLines()[0].rfind(
+                  "Start at login: cannot make the folder " + (root / "config").string(), 0),
+              0u)
+        << backend.logLines()[0];
+    // The choice is kept, and the program still computes.
+    EXPECT_EQ(store().integerForKey("startAtLogin"), 1);
+    EXPECT_EQ(evaluate("2*(3+4)"), 14);
+
+    fs::remove_all(root);
+    if (oldConfig.empty()) {
+        unsetenv("XDG_CONFIG_HOME");
+    } else {
+        setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+    }
 }
 
 } // namespace
