@@ -117,6 +117,18 @@ fake Activate objpath:/org/freedesktop/portal/desktop/session/1_999/someone_else
 fake Activate "objpath:$session" string:something-else
 stays_inactive "Activated for another session or shortcut"
 
+# Gives the keyboard to the hot-key pop-up of the Preferences window: a click
+# opens its list, Escape closes the list and leaves the pop-up the focus.
+focus_hot_key_popup() {
+  local window
+  wait_for 10 "the preferences window" has_visible_window "$program" '^Preferences$'
+  window=$(visible_window "$program" '^Preferences$')
+  x xdotool mousemove --window "$window" 187 160 click 1 || fail "xdotool click"
+  sleep 0.5
+  key Escape
+  sleep 0.3
+}
+
 # choose KEY MODE TRIGGER: with the portal in MODE, moves the hot-key pop-up
 # of the open Preferences window by KEY; the portal must get the entry's
 # TRIGGER in a new session, the old one closed.
@@ -141,8 +153,7 @@ other_in_front
 fake Activate "objpath:$session" string:toggle
 wait_for 10 "the program to come forward" active_is "$program"
 key ctrl+semicolon
-wait_for 10 "the preferences window" has_visible_window "$program" '^Preferences$'
-sleep 0.5
+focus_hot_key_popup
 choose Down ok CTRL+SHIFT+Escape
 wait_for 20 "the hot-key status" status_count_is 2
 [ "$(last_status)" = 'HotKey created with OSStatus: 0' ] || fail "rebound: $(last_status)"
@@ -180,8 +191,7 @@ status_count_is $n || fail "a status without an answer: $(last_status)"
 
 step "bound again: Activated for the new session works, for the closed one does nothing"
 key ctrl+semicolon
-wait_for 10 "the preferences window" has_visible_window "$program" '^Preferences$'
-sleep 0.5
+focus_hot_key_popup
 choose Up ok CTRL+space
 n=$((n + 1))
 wait_for 20 "the hot-key status" status_count_is $n
