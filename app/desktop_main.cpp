@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
     // QApplication ends the process with a page of plugin advice when there
     // is no display: say it in one line instead.
     if (!platform::qt::prepareDisplay()) {
+        // A running program can still be reached without a display of our own.
+        {
+            QCoreApplication core(qtArgc, qtArgs.data());
+            if (const int status = handOff(request); status >= 0) return status;
+        }
         std::fputs("tallywick: no display to show the calculator on (DISPLAY is not set or the X "
                    "server refuses the connection); try tallywick -e EXPR\n",
                    stderr);

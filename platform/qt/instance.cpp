@@ -76,7 +76,7 @@ void InstanceService::Show() {
 }
 
 void InstanceService::Show(const QString& token) {
-    if (handlers_.show) later([this, token] { handlers_.show(token); });
+    enqueue(InstanceRequest::show, token);
 }
 
 void InstanceService::Toggle() {
@@ -84,15 +84,47 @@ void InstanceService::Toggle() {
 }
 
 void InstanceService::Toggle(const QString& token) {
-    if (handlers_.toggle) later([this, token] { handlers_.toggle(token); });
+    enqueue(InstanceRequest::toggle, token);
 }
 
 void InstanceService::Quit() {
-    if (handlers_.quit) later([this] { handlers_.quit(); });
+    enqueue(InstanceRequest::quit, QString());
 }
 
-void InstanceService::later(std::function<void()> call) {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+void InstanceService::enqueue(InstanceRequest kind, const QString& token) {
+    if (!scheduled_) {
+        scheduled_ = true;
+        QMetaObject::invokeMethod(this, &InstanceService::handlePending, Qt::QueuedConnection);
+    }
+    if (!pending_.empty() && pending_.back().kind == kind && kind != InstanceRequest::quit) {
+        // A flood of calls costs one pass at most.
+        if (kind == InstanceRequest::toggle) {
+            pending_.pop_back();
+        } else {
+            pending_.back().token = token;
+        }
+        return;
+    }
+    pending_.push_back({kind, token});
+}
+
+void InstanceService::handlePending() {
+    scheduled_ = false;
+    std::deque<Request> requests;
+    requests.swap(pending_);
+    for (const Request& request : requests) {
+        switch (request.kind) {
+        case InstanceRequest::show:
+            if (handlers_.show) handlers_.show(request.token);
+            break;
+        case InstanceRequest::toggle:
+            if (handlers_.toggle) handlers_.toggle(request.token);
+            break;
+        case InstanceRequest::quit:
+            if (handlers_.quit) handlers_.quit();
+            return; // nothing after the end
+        }
+    }
 }
 
 } // namespace platform::qt

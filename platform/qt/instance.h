@@ -16,6 +16,7 @@
 // Without a session bus there is no single instance: every start runs alone.
 #pragma once
 
+#include <deque>
 #include <functional>
 
 #include <QObject>
@@ -43,7 +44,9 @@ QString startupToken();
 Handoff handToRunning(const QString& appId, InstanceRequest request, const QString& token);
 
 // The object the running program exports. Each handler runs from the event
-// loop after the caller has its answer, so Quit can end the process.
+// loop after the caller has its answer, so Quit can end the process. Requests
+// that arrive faster than the program handles them are merged: two Toggles
+// in a row cancel out, a Show after a Show is one Show.
 class InstanceService final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.tallywick.Tallywick")
@@ -69,9 +72,16 @@ class InstanceService final : public QObject {
     void Quit();
 
   private:
-    void later(std::function<void()> call);
+    struct Request {
+        InstanceRequest kind;
+        QString token;
+    };
+    void enqueue(InstanceRequest kind, const QString& token);
+    void handlePending();
 
     Handlers handlers_;
+    std::deque<Request> pending_;
+    bool scheduled_ = false;
 };
 
 // The object path of the application id: "/" and its dots as slashes.

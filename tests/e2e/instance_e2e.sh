@@ -60,6 +60,13 @@ run_tallywick toggle2 --toggle || fail "--toggle ended with $?"
 wait_for 10 "the program to come forward" active_is "$program"
 one_strip || fail "$(strips) strips on the screen after --toggle"
 
+step "a start without a display of its own still reaches the running program"
+env -u DISPLAY "${run_env[@]:1}" timeout 20 "$bin/tallywick" --toggle >"$work/nodisplay.out" \
+  2>"$work/nodisplay.err" || fail "--toggle without a display ended with $?: $(cat "$work/nodisplay.err")"
+wait_for 10 "the focus back in the xterm" active_is "$other"
+run_tallywick toggle3 --toggle || fail "--toggle ended with $?"
+wait_for 10 "the program to come forward" active_is "$program"
+
 step "hostile callers: wrong argument types, unknown methods, 10,000 Toggle calls"
 /usr/bin/python3 - "$app_id" >"$work/hostile.out" 2>&1 <<'PY' || fail "the hostile caller: $(tail -n 3 "$work/hostile.out")"
 import sys

@@ -7,6 +7,8 @@
 #   tests/e2e/no_display.sh PATH_TO_TALLYWICK
 set -uo pipefail
 tallywick=${1:?usage: no_display.sh PATH_TO_TALLYWICK}
+# Never the session of whoever runs the test.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tallywick-test-no-bus
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
 
