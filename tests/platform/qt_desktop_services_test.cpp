@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include "platform/hot_key.h"
@@ -127,6 +129,54 @@ TEST(QtInstance, NamesAndTokens) {
         ScopedEnv x11("DESKTOP_STARTUP_ID", c.x11);
         EXPECT_EQ(platform::qt::startupToken().toStdString(), c.token);
     }
+}
+
+// Calls that come faster than the program handles them: what reaches the
+// program once the event loop runs.
+TEST(QtInstance, RequestsThatPileUpAreMerged) {
+    struct Case {
+        const char* what;
+        const char* calls; // S Show, T Toggle, Q Quit
+        const char* handled;
+    };
+    const Case cases[] = {
+        {"one of each", "T", "T"},
+        {"an even number of toggles cancels out", "TTTTTTTTTT", ""},
+        {"an odd number leaves one", "TTTTTTTTTTT", "T"},
+        {"shows merge", "SSS", "S"},
+        {"the order is kept", "TSTS", "TSTS"},
+        {"toggles between shows", "STTS", "S"},
+        {"nothing after quit", "TQTS", "TQ"},
+    };
+    for (const Case& c : cases) {
+        std::string handled;
+        platform::qt::InstanceService service({
+            [&handled](const QString&) { handled += 'S'; },
+            [&handled](const QString&) { handled += 'T'; },
+            [&handled] { handled += 'Q'; },
+        });
+        for (const char* call = c.calls; *call; ++call) {
+            if (*call == 'S') service.Show();
+            if (*call == 'T') service.Toggle(QStringLiteral("token"));
+            if (*call == 'Q') service.Quit();
+        }
+        EXPECT_EQ(handled, "") << c.what << ": handled before the event loop ran";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(handled, c.handled) << c.what;
+        // The next call is handled on its own.
+        service.Show(QStringLiteral("later"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(handled, std::string(c.handled) + "S") << c.what;
+    }
+}
+
+TEST(QtInstance, TheLatestTokenOfMergedShowsIsKept) {
+    QString token;
+    platform::qt::InstanceService service({[&token](const QString& t) { token = t; }, {}, {}});
+    service.Show(QStringLiteral("first"));
+    service.Show(QStringLiteral("second"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(token.toStdString(), "second");
 }
 
 // Run in a process of its own (ctest runs each test so): the session bus is
