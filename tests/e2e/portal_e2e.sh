@@ -91,7 +91,8 @@ env HOME="$tmp/portal-home" XDG_CONFIG_HOME="$tmp/portal-home/config" \
   XDG_RUNTIME_DIR="$tmp/portal-runtime" XDG_DESKTOP_PORTAL_DIR="$tmp/portals" \
   XDG_CURRENT_DESKTOP=tallywicktest \
   /usr/libexec/xdg-desktop-portal >"$work/xdg-desktop-portal.out" 2>"$work/xdg-desktop-portal.err" &
-started+=($!)
+frontend=$!
+started+=($frontend)
 wait_for 30 "the portal frontend" owned org.freedesktop.portal.Desktop
 
 step "CreateSession and BindShortcuts arrive with the chosen entry's trigger; status 0"
@@ -202,5 +203,26 @@ fake Activate "objpath:$old_session" string:toggle
 stays_inactive "Activated for a closed session"
 fake Activate "objpath:$(bound_session)" string:toggle
 wait_for 10 "the program to come forward" active_is "$program"
+
+step "a portal with the application registry: the program registers its id before its session"
+"${run_env[@]}" timeout 20 "$bin/tallywick" --quit || fail "--quit ended with $?"
+wait_for 10 "the program to end" exited "$program"
+reap "$program" || fail "the program ended with $?"
+kill -TERM "$frontend"
+wait_for 10 "the portal frontend to end" exited "$frontend"
+reap "$frontend"
+registry_log="$work/registry.log"
+: >"$registry_log"
+/usr/bin/python3 "$here/fake_registry_portal.py" "$registry_log" >"$work/registry.out" \
+  2>"$work/registry.err" &
+started+=($!)
+wait_for 20 "the portal with a registry" owned org.freedesktop.portal.Desktop
+start_program
+wait_for 20 "the hot-key status" status_count_is 1
+[ "$(last_status)" = 'HotKey created with OSStatus: 0' ] || fail "with a registry: $(last_status)"
+expected="Register org.tallywick.Tallywick
+CreateSession app_id=org.tallywick.Tallywick
+BindShortcuts id=toggle preferred_trigger=CTRL+space"
+[ "$(cat "$registry_log")" = "$expected" ] || fail "the portal got: $(cat "$registry_log")"
 
 echo "PASS"
