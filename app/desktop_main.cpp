@@ -40,8 +40,8 @@ void printHelp() {
 
 // Hands request to the running program. Answers the exit status when this
 // start is done, -1 when it should become the program.
-int handOff(InstanceRequest request) {
-    switch (platform::qt::handToRunning(appId(), request, platform::qt::startupToken())) {
+int handOff(InstanceRequest request, const QString& token) {
+    switch (platform::qt::handToRunning(appId(), request, token)) {
     case Handoff::done:
         return 0;
     case Handoff::noAnswer:
@@ -57,6 +57,9 @@ int handOff(InstanceRequest request) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Read before Qt starts: Qt's X11 platform takes DESKTOP_STARTUP_ID out of
+    // the environment for the program's own first window.
+    const QString token = platform::qt::startupToken();
     InstanceRequest request = InstanceRequest::show;
     // Qt sees every argument but ours.
     std::vector<char*> qtArgs{argv[0]};
@@ -85,7 +88,7 @@ int main(int argc, char** argv) {
     if (request == InstanceRequest::quit) {
         // Ending the program needs the bus, not a display.
         QCoreApplication core(qtArgc, qtArgs.data());
-        const int status = handOff(request);
+        const int status = handOff(request, token);
         if (status >= 0) return status;
         std::fputs("tallywick: Tallywick is not running\n", stderr);
         return 1;
@@ -97,7 +100,7 @@ int main(int argc, char** argv) {
         // A running program can still be reached without a display of our own.
         {
             QCoreApplication core(qtArgc, qtArgs.data());
-            if (const int status = handOff(request); status >= 0) return status;
+            if (const int status = handOff(request, token); status >= 0) return status;
         }
         std::fputs("tallywick: no display to show the calculator on (DISPLAY is not set or the X "
                    "server refuses the connection); try tallywick -e EXPR\n",
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(qtArgc, qtArgs.data());
-    if (const int status = handOff(request); status >= 0) return status;
+    if (const int status = handOff(request, token); status >= 0) return status;
     // QApplication took the desktop's locale; the program formats and reads
     // numbers in the C locale ("3.14", not "3,14").
     std::setlocale(LC_ALL, "C");
@@ -117,13 +120,13 @@ int main(int argc, char** argv) {
     platform::BackendScope scope(backend);
     backend.setApplicationId(appId());
     platform::qt::InstanceService instance({
-        [&backend](const QString& token) { backend.showRequested(token); },
-        [&backend](const QString& token) { backend.toggleRequested(token); },
+        [&backend](const QString& startupId) { backend.showRequested(startupId); },
+        [&backend](const QString& startupId) { backend.toggleRequested(startupId); },
         [&backend] { backend.quitRequested(); },
     });
     // Another start took the name since we looked: it is the program.
     if (!instance.claim(appId())) {
-        if (const int status = handOff(request); status >= 0) return status;
+        if (const int status = handOff(request, token); status >= 0) return status;
     }
     return applicationMain();
 }

@@ -53,6 +53,16 @@ run_tallywick third || fail "the third start ended with $?"
 sleep 0.5
 active_is "$program" || fail "a start while in front sent the program away"
 
+step "the launcher's start-up id reaches the running program, which ends the launch"
+[ -x "$bin/watch_startup" ] || fail "$bin/watch_startup is not built"
+"$bin/watch_startup" >"$work/startup.out" 2>"$work/startup.err" &
+started+=($!)
+wait_for 10 "the startup watcher" file_has_line "$work/startup.out" watching
+"${run_env[@]}" DESKTOP_STARTUP_ID='launcher-7 "q"_TIME0' timeout 20 "$bin/tallywick" \
+  >"$work/token.out" 2>"$work/token.err" || fail "a start with a start-up id ended with $?"
+has_exact_line() { grep -Fqx -- "$2" "$1"; }
+wait_for 10 "the remove message" has_exact_line "$work/startup.out" 'remove: ID="launcher-7 \"q\"_TIME0"'
+
 step "--toggle hides the program and brings it back, as the hot key"
 run_tallywick toggle1 --toggle || fail "--toggle ended with $?"
 wait_for 10 "the focus back in the xterm" active_is "$other"
