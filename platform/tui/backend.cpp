@@ -57,6 +57,8 @@ const platform::Interface& Backend::loadInterface(ActionTarget& target, void* wi
     if (!objects_) objects_ = buildInterface(application());
     target_ = &target;
     setWindowDelegates(*objects_, windowDelegate);
+    for (const auto& window : objects_->windows)
+        window->setKeysToCalculator(window->delegate() != nullptr);
     return objects_->outlets;
 }
 

@@ -83,12 +83,17 @@ bool PopUpButton::step(int delta) {
 }
 
 void Window::moveFocus(int delta) {
+    // Positions 0 .. count - 1 are the controls; count is "none" where the
+    // keys go to the calculator.
     const int count = static_cast<int>(controls_.size());
-    if (count == 0) {
+    const int positions = count + (keysToCalculator_ ? 1 : 0);
+    if (positions == 0) {
         focus_ = -1;
         return;
     }
-    focus_ = ((std::max(focus_, 0) + delta) % count + count) % count;
+    const int from = focus_ < 0 ? (keysToCalculator_ ? count : 0) : focus_;
+    const int to = ((from + delta) % positions + positions) % positions;
+    focus_ = to == count ? -1 : to;
 }
 
 Control* Window::focusedControl() {

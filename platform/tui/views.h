@@ -174,15 +174,23 @@ class Window final : public platform::Window {
     Content content() const { return content_; }
     std::vector<Control>& controls() { return controls_; }
     const std::vector<Control>& controls() const { return controls_; }
-    // The focused control's index; -1 for none (a panel without controls).
+    // The focused control's index; -1 for none. In a panel whose keys go to
+    // the calculator (keysToCalculator) no control has the focus until Tab
+    // gives it one, and Tab past the last control gives it back; in the
+    // others the first control starts with it.
     int focus() const { return focus_; }
+    void setKeysToCalculator(bool calculator) {
+        keysToCalculator_ = calculator;
+        focus_ = calculator || controls_.empty() ? -1 : 0;
+    }
     void moveFocus(int delta);
     Control* focusedControl();
 
   private:
     Content content_;
     std::vector<Control> controls_;
-    int focus_ = 0;
+    int focus_ = -1;
+    bool keysToCalculator_ = false;
 };
 
 struct TuiTypes {
