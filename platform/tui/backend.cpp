@@ -164,11 +164,14 @@ void Backend::readInput() {
             // Escape and the key right behind it, already read: Alt.
             wint_t next = 0;
             const int nextStatus = get_wch(&next);
-            if (nextStatus != ERR) {
+            if (nextStatus == OK && next != 0x1B) {
                 alt = true;
+                code = next;
+            } else if (nextStatus != ERR) {
+                // Escape, then a key of its own (or Escape again): two keys.
+                handle(decodeKey(false, 0x1B, false));
                 status = nextStatus;
                 code = next;
-                if (status == OK && code == 0x1B) alt = false; // Escape twice: one Escape each
             }
         }
         if (pasting_ && status == OK) {

@@ -180,6 +180,8 @@ Terminal::Terminal() {
     define_key("\033[200~", kPasteBeginKey);
     define_key("\033[201~", kPasteEndKey);
     for (const char* clear : {"\033[E", "\033OE", "\033[G", "\033Ou"}) define_key(clear, kClearKey);
+    // Keypad Enter in keypad transmit mode, which some entries leave out.
+    if (key_defined("\033OM") <= 0) define_key("\033OM", KEY_ENTER);
     writeAll(saved.tty, kReportsOn.data(), kReportsOn.size());
     std::atexit([] { emergencyRestore(); });
 }
@@ -206,6 +208,9 @@ void Terminal::takeNewSize() {
     winsize size{};
     if (ioctl(saved.tty, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resize_term(size.ws_row, size.ws_col);
+    // The terminal may have cleared or reflowed what it showed: draw every
+    // cell anew instead of only the changes.
+    clearok(curscr, TRUE);
 }
 
 } // namespace platform::tui
