@@ -256,6 +256,14 @@ void Backend::typeIntoControl(Window& window, const Event& event) {
         if (control->sends && target_) target_->performAction(control->action, &list->asView());
         return;
     }
+    if (control->kind == Control::Kind::check && plain(event) &&
+        (character == u' ' || character == key::returnKey || character == key::enter)) {
+        // The user's click flips it and sends its action.
+        auto* box = static_cast<CheckBox*>(control->view);
+        box->setState(!box->state());
+        if (control->sends && target_) target_->performAction(control->action, &box->asView());
+        return;
+    }
     if (control->kind != Control::Kind::field) return;
     auto* field = static_cast<TextField*>(control->view);
     std::string text = field->stringValue();

@@ -87,6 +87,9 @@ std::string controlText(const Control& control) {
     }
     case Control::Kind::button:
         return "[ " + static_cast<const Button*>(control.view)->title() + " ]";
+    case Control::Kind::check:
+        return std::string(static_cast<const CheckBox*>(control.view)->state() ? "[x] " : "[ ] ") +
+               control.label;
     }
     return {};
 }

@@ -137,6 +137,14 @@ class Builder {
         window->controls().push_back(std::move(control));
     }
 
+    // A check box, labelled with its title in the description.
+    void check(Window* window, CheckBox* box, std::string_view name) {
+        std::string title;
+        for (const Connection& connection : kConnections)
+            if (connection.control == name) title = std::string(connection.title);
+        add(window, Control::Kind::check, box, std::string(name), title);
+    }
+
     Button* button(Window* window, std::string_view name) {
         std::string title;
         platform::Action action = platform::Action::convert;
@@ -177,6 +185,13 @@ std::unique_ptr<InterfaceObjects> buildInterface(platform::Application& applicat
     o.menu = &o.menuOwner;
 
     o.prefsWindow = build.window(kPrefsWindow, Window::Content::form);
+    o.restoreSessionBox = build.make<CheckBox>(o.prefsWindow);
+    build.check(o.prefsWindow, o.restoreSessionBox, "restoreSessionBox");
+    build.button(o.prefsWindow, "clearSessionButton");
+    o.trayIconBox = build.make<CheckBox>(o.prefsWindow);
+    build.check(o.prefsWindow, o.trayIconBox, "trayIconBox");
+    o.loginStartBox = build.make<CheckBox>(o.prefsWindow);
+    build.check(o.prefsWindow, o.loginStartBox, "loginStartBox");
     o.hotKeyPopUp = build.make<PopUpButton>(o.prefsWindow);
     for (std::string_view title : kHotKeyTitles)
         o.hotKeyPopUp->addItemWithTitle(std::string(title));

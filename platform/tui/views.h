@@ -116,6 +116,16 @@ class PopUpButton final : public ViewOf<platform::PopUpButton> {
     void didSelectItem(int) override {}
 };
 
+class CheckBox final : public ViewOf<platform::CheckBox> {
+  public:
+    using ViewOf::ViewOf;
+    bool state() const override { return on_; }
+    void setState(bool on) override { on_ = on; }
+
+  private:
+    bool on_ = false;
+};
+
 class ImageView final : public ViewOf<platform::ImageView> {
   public:
     using ViewOf::ViewOf;
@@ -155,7 +165,7 @@ class Button final : public ViewOf<platform::View> {
 
 // One control of a panel, in the order Tab visits them.
 struct Control {
-    enum class Kind { popUp, field, button };
+    enum class Kind { popUp, field, button, check };
     Kind kind;
     ViewRecord* view;
     std::string label; // shown before it: "From", "x min"
@@ -199,6 +209,7 @@ struct TuiTypes {
     using TextView = tui::TextView;
     using ImageView = tui::ImageView;
     using PopUpButton = tui::PopUpButton;
+    using CheckBox = tui::CheckBox;
     using CustomView = tui::CustomView;
     using Window = tui::Window;
     using Menu = platform::Menu;

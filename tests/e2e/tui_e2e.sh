@@ -125,6 +125,15 @@ wait_for 5 "the unit panel to close" sh -c "! tmux -S '$tmp/tmux.sock' capture-p
 step "F2 brings the preferences, F3 shrinks the strip, a key brings it back"
 send alg F2
 wait_for 5 "the preferences" screen_has alg "Hot key: < Ctrl+Escape >"
+# The check boxes are worked by keys and kept in the desktop's settings file.
+settings="$tmp/config/Tallywick/Tallywick.conf"
+screen_has alg "[ ] Start at login" || fail_with_screen alg "no start-at-login box"
+send alg Tab Tab Tab Space
+wait_for 5 "the ticked box" screen_has alg "[x] Start at login"
+wait_for 5 "startAtLogin in the settings" file_has_line "$settings" "startAtLogin=1"
+send alg Space
+wait_for 5 "the cleared box" screen_has alg "[ ] Start at login"
+wait_for 5 "startAtLogin off in the settings" file_has_line "$settings" "startAtLogin=0"
 send alg Escape
 sleep 0.1 # Escape and a key right behind it are Alt+key
 send alg F3
@@ -269,14 +278,22 @@ python3 -c 'import sys; sys.stdout.write(("12345678+" * 12000)[:100000] + "\n7*6
 tm load-buffer -b big "$tmp/paste.txt"
 tm paste-buffer -p -b big -t hostile   # bracketed
 tm paste-buffer -b big -t hostile      # as typed keys
-sleep 2
+# Done when the screen stays the same for a second.
+settled() {
+  screen_of hostile >"$tmp/settle.1"
+  sleep 1
+  screen_of hostile >"$tmp/settle.2"
+  cmp -s "$tmp/settle.1" "$tmp/settle.2"
+}
+wait_for 120 "the paste to be typed" settled
 pane_dead hostile && fail "the program ended on a 100 KB paste"
 # Still the calculator, with its line within bounds: Escape closes what the
 # bytes opened, then a sum works.
 for k in 1 2 3 4 5 6; do send hostile Escape; sleep 0.1; done
-type_in hostile '`'
-sleep 0.2
-screen_has hostile "RPN" && type_in hostile '`'
+if screen_has hostile "RPN"; then
+  type_in hostile '`'
+  wait_for 5 "algebraic mode" screen_has hostile "ALG"
+fi
 send_bytes hostile 1b 5b 45         # Clear
 sleep 0.2
 send_bytes hostile 1b 5b 45
