@@ -31,7 +31,8 @@ bool connects(const std::string& path, bool abstract) {
 bool xAnswers(const char* display) {
     if (display == nullptr || *display == '\0') return false;
     const std::string name = display;
-    if (name[0] == '/') return connects(name.substr(0, name.rfind(':')), false) || connects(name, false);
+    if (name[0] == '/')
+        return connects(name.substr(0, name.rfind(':')), false) || connects(name, false);
     const std::size_t colon = name.rfind(':');
     if (colon == std::string::npos) return false;
     const std::string host = name.substr(0, colon);

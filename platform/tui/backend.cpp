@@ -17,7 +17,7 @@ namespace platform::tui {
 
 namespace {
 
-constexpr std::size_t kPasteLimit = 64 * 1024; // the command line reads no further
+constexpr std::size_t kPasteLimit = 64 * 1024;              // the command line reads no further
 constexpr auto kPasteIdle = std::chrono::milliseconds(500); // a paste whose end never came
 constexpr std::size_t kMessages = 4;
 constexpr std::size_t kMessageLength = 512;
@@ -70,7 +70,8 @@ platform::Timer* Backend::scheduledTimer(double interval, std::function<void()> 
 Image* Backend::imageNamed(std::string_view name) {
     auto found = images_.find(name);
     if (found == images_.end())
-        found = images_.emplace(std::string(name), std::make_unique<Image>(std::string(name))).first;
+        found =
+            images_.emplace(std::string(name), std::make_unique<Image>(std::string(name))).first;
     return found->second.get();
 }
 
@@ -116,7 +117,8 @@ int Backend::runEventLoop() {
         for (const auto& timer : timers_)
             if (timer->isValid()) wake = std::min(wake, timer->due());
         if (pasting_) wake = std::min(wake, lastInput_ + kPasteIdle);
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now());
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now());
         pollfd fds[3] = {{terminal_->inputFd(), POLLIN, 0},
                          {terminal_->outputFd(), POLLIN, 0},
                          {terminal_->signalFd(), POLLIN, 0}};
@@ -175,7 +177,8 @@ void Backend::readInput() {
             }
         }
         if (pasting_ && status == OK) {
-            if (paste_.size() < kPasteLimit) paste_ += utf8FromCodePoint(code == '\r' ? U'\n' : code);
+            if (paste_.size() < kPasteLimit)
+                paste_ += utf8FromCodePoint(code == '\r' ? U'\n' : code);
             continue;
         }
         handle(decodeKey(status == KEY_CODE_YES, code, alt));
@@ -278,7 +281,8 @@ void Backend::typeIntoControl(Window& window, const Event& event) {
             if (static_cast<unsigned char>(c) >= 0x20 && text.size() < kFieldLength) text += c;
         field->setStringValue(text);
     } else if (plain(event) && character >= 0x20 && character != 0x7F &&
-               !(character >= 0xE000 && character <= 0xF8FF) && codePointCount(text) < kFieldLength) {
+               !(character >= 0xE000 && character <= 0xF8FF) &&
+               codePointCount(text) < kFieldLength) {
         field->setStringValue(text + utf8FromUtf16(std::u16string(1, character)));
     }
 }
@@ -323,9 +327,9 @@ void Backend::navigate(Navigation navigation) {
     Control* control = window->focusedControl();
     if (control == nullptr || control->kind != Control::Kind::popUp) return;
     auto* list = static_cast<PopUpButton*>(control->view);
-    const int delta = navigation == Navigation::up       ? -1
-                      : navigation == Navigation::down   ? 1
-                      : navigation == Navigation::pageUp ? -10
+    const int delta = navigation == Navigation::up         ? -1
+                      : navigation == Navigation::down     ? 1
+                      : navigation == Navigation::pageUp   ? -10
                       : navigation == Navigation::pageDown ? 10
                       : navigation == Navigation::home     ? -list->numberOfItems()
                                                            : list->numberOfItems();
@@ -342,9 +346,9 @@ void Backend::nextPanel() {
     // The strip, then each panel from the front.
     platform::Window* current = keyWindowForKeys();
     auto at = std::find(windows.begin(), windows.end(), current);
-    platform::Window* next = current == nullptr ? windows.front()
+    platform::Window* next = current == nullptr                               ? windows.front()
                              : at == windows.end() || at + 1 == windows.end() ? nullptr
-                                                                               : *(at + 1);
+                                                                              : *(at + 1);
     giveKeyboard(next);
 }
 

@@ -77,9 +77,8 @@ void DotGrid::line(double x0, double y0, double x1, double y1, Layer layer) {
 
 std::uint8_t DotGrid::bits(int column, int row, Layer layer) const {
     if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return 0;
-    const std::size_t cell =
-        static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-        static_cast<std::size_t>(column);
+    const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                             static_cast<std::size_t>(column);
     return (layer == Layer::axis ? axis_ : curve_)[cell];
 }
 

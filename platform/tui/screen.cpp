@@ -99,8 +99,8 @@ void paintForm(const Window& window, const Box& inner, bool focused, bool unicod
     for (int i = 0; i < inner.height && i < static_cast<int>(controls.size()); ++i) {
         const bool current = i == window.focus();
         attrset(current ? (focused ? A_REVERSE : A_UNDERLINE) : A_NORMAL);
-        const std::u32string text = displayText(controlText(controls[static_cast<std::size_t>(i)]),
-                                                unicode);
+        const std::u32string text =
+            displayText(controlText(controls[static_cast<std::size_t>(i)]), unicode);
         put(inner.top + i, inner.left, fitStart(text, inner.width, unicode), unicode);
     }
     attrset(A_NORMAL);
@@ -123,11 +123,11 @@ void paintGraph(const ScreenState& state, const Window& window, const Box& inner
     const int plotRows = inner.height - 2;
     const std::u32string yMax = displayText(o.yMax->stringValue(), unicode);
     const std::u32string yMin = displayText(o.yMin->stringValue(), unicode);
-    const int labelWidth = static_cast<int>(std::min<std::size_t>(std::max(yMax.size(), yMin.size()), 12));
+    const int labelWidth =
+        static_cast<int>(std::min<std::size_t>(std::max(yMax.size(), yMin.size()), 12));
     // Cells are about twice as high as wide: keep the plot near the
     // desktop's 4:3.
-    const int plotColumns =
-        std::min(inner.width - labelWidth - 1, std::max(8, plotRows * 8 / 3));
+    const int plotColumns = std::min(inner.width - labelWidth - 1, std::max(8, plotRows * 8 / 3));
     if (plotRows >= 1 && plotColumns >= 2) {
         DotGrid grid(plotColumns, plotRows);
         if (state.rasterise) state.rasterise(grid);
@@ -169,7 +169,8 @@ std::u32string marks(const ScreenState& state) {
                               : o.trigIcon->imageName() == "rad.png" ? "RAD"
                                                                      : "   ";
     const bool active = o.activeIcon->imageName() == "active.png";
-    const std::string activity = state.unicode ? (active ? "\u25CF" : "\u25CB") : (active ? "*" : "o");
+    const std::string activity =
+        state.unicode ? (active ? "\u25CF" : "\u25CB") : (active ? "*" : "o");
     // The secondary line is blue in RPN mode, black on the command line.
     const platform::Color second = o.stack2->textColor();
     const std::string mode = second.blue > 0.75 && second.red < 0.5 ? "RPN" : "ALG";
@@ -209,19 +210,23 @@ void paintScreen(const ScreenState& state) {
 
     // The strip.
     const attr_t paper = has_colors() ? COLOR_PAIR(kStrip) : A_REVERSE;
-    fill(layout.mainLine, paper);
-    fill(layout.commandLine, paper);
-    fill(layout.marks, paper);
+    // The whole width of both rows is the strip's paper.
+    fill(Box{0, 0, std::min(rows, 2), columns}, paper);
     if (state.stripView == o.smallView) {
         attrset(paper | A_BOLD);
-        put(0, 0, fitStart(displayText("Tallywick (hidden: any key)", unicode), layout.mainLine.width, unicode), unicode);
+        put(0, 0,
+            fitStart(displayText("Tallywick (hidden: any key)", unicode), layout.mainLine.width,
+                     unicode),
+            unicode);
     } else {
         attrset(stripAttributes(o.stack1->textColor()));
-        put(0, 0, fitStart(displayText(o.stack1->stringValue(), unicode), layout.mainLine.width, unicode),
+        put(0, 0,
+            fitStart(displayText(o.stack1->stringValue(), unicode), layout.mainLine.width, unicode),
             unicode);
         if (!layout.commandLine.empty()) {
             attrset(stripAttributes(o.stack2->textColor()));
-            put(1, 0, fitEnd(displayText(o.stack2->stringValue(), unicode), layout.commandLine.width),
+            put(1, 0,
+                fitEnd(displayText(o.stack2->stringValue(), unicode), layout.commandLine.width),
                 unicode);
         }
         if (!layout.marks.empty()) {
@@ -266,8 +271,8 @@ void paintScreen(const ScreenState& state) {
     if (!layout.help.empty()) {
         attrset(A_REVERSE);
         mvhline(layout.help.top, 0, ' ', layout.help.width);
-        put(layout.help.top, 0, fitStart(displayText(kHelpLine, unicode), layout.help.width, unicode),
-            unicode);
+        put(layout.help.top, 0,
+            fitStart(displayText(kHelpLine, unicode), layout.help.width, unicode), unicode);
     }
     attrset(A_NORMAL);
     refresh();

@@ -16,7 +16,7 @@ struct ScreenState {
     const InterfaceObjects* objects = nullptr;
     // The view the status item shows (calcView, or smallView when collapsed).
     const platform::View* stripView = nullptr;
-    std::vector<platform::Window*> windows; // on screen, front first
+    std::vector<platform::Window*> windows;           // on screen, front first
     const platform::Window* keyboardWindow = nullptr; // null: the strip
     std::deque<std::string> messages;                 // oldest first
     bool unicode = false;

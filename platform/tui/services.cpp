@@ -48,9 +48,8 @@ const StatusItem* StatusBar::current() const {
 
 Timer::Timer(double interval, std::function<void()> function, Clock::time_point now)
     : interval_(interval),
-      period_(std::chrono::duration_cast<Clock::duration>(
-          std::chrono::duration<double>(std::isfinite(interval) && interval > 0.001 ? interval
-                                                                                    : 0.001))),
+      period_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+          std::isfinite(interval) && interval > 0.001 ? interval : 0.001))),
       function_(std::move(function)), due_(now + period_) {}
 
 void Timer::fire() {

@@ -29,8 +29,8 @@ constexpr std::string_view kReportsOff = "\033[?2004l\033[?1004l";
 // What a signal handler needs to give the terminal back: plain data only.
 struct Saved {
     bool active = false;
-    int tty = -1;          // the terminal the screen is drawn on
-    int stdoutCopy = -1;   // the program's standard output and error before
+    int tty = -1;        // the terminal the screen is drawn on
+    int stdoutCopy = -1; // the program's standard output and error before
     int stderrCopy = -1;
     termios mode{};
     char reset[256] = {}; // what puts the screen back: leaving the alternate screen, cursor shown
@@ -70,7 +70,8 @@ void onCrash(int signal) {
 void onSignal(int signal) {
     const int keep = errno;
     const char byte = static_cast<char>(signal);
-    if (saved.signalWrite >= 0) [[maybe_unused]] auto n = write(saved.signalWrite, &byte, 1);
+    if (saved.signalWrite >= 0) [[maybe_unused]]
+        auto n = write(saved.signalWrite, &byte, 1);
     errno = keep;
 }
 

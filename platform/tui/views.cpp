@@ -117,7 +117,8 @@ class Builder {
     }
 
     Window* window(const WindowDescription& description, Window::Content content) {
-        auto window = std::make_unique<Window>(application_, std::string(description.title), content);
+        auto window =
+            std::make_unique<Window>(application_, std::string(description.title), content);
         Window* raw = window.get();
         objects_.windows.push_back(std::move(window));
         return raw;

@@ -154,7 +154,8 @@ class CustomView final : public ViewOf<platform::CustomView> {
 // A push button of a panel (interface.h: kConnections).
 class Button final : public ViewOf<platform::View> {
   public:
-    Button(std::string title, platform::Action action) : title_(std::move(title)), action_(action) {}
+    Button(std::string title, platform::Action action)
+        : title_(std::move(title)), action_(action) {}
     const std::string& title() const { return title_; }
     platform::Action action() const { return action_; }
 

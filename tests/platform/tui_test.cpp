@@ -52,13 +52,12 @@ TEST(BrailleRaster, LinesSetEveryDotBetweenTheirEnds) {
     DotGrid grid(3, 2); // 6 x 8 dots
     grid.line(0, 0, 5, 5, Layer::curve);
     grid.line(0, 7, 5, 7, Layer::axis);
-    EXPECT_EQ(dots(grid), (std::vector<std::string>{
-                              "#.....", ".#....", "..#...", "...#..", "....#.", ".....#",
-                              "......", "######"}));
+    EXPECT_EQ(dots(grid), (std::vector<std::string>{"#.....", ".#....", "..#...", "...#..",
+                                                    "....#.", ".....#", "......", "######"}));
 }
 
 TEST(BrailleRaster, LinesAreClippedAndHugeOrBrokenEndsStayBounded) {
-    DotGrid grid(2, 1); // 4 x 4 dots
+    DotGrid grid(2, 1);                       // 4 x 4 dots
     grid.line(-100, 1, 100, 1, Layer::curve); // across, far beyond both edges
     // x + y = 0 meets the grid in its corner alone; the steps are bounded by
     // the grid, not by the line's length.
@@ -84,7 +83,7 @@ TEST(BrailleRaster, EmptyAndNegativeGridsDrawNothing) {
 }
 
 TEST(BrailleRaster, AsciiTellsTheCurveFromTheAxes) {
-    DotGrid grid(3, 3); // 6 x 12 dots
+    DotGrid grid(3, 3);                  // 6 x 12 dots
     grid.line(0, 5, 5, 5, Layer::axis);  // horizontal axis in row 1
     grid.line(2, 0, 2, 11, Layer::axis); // vertical axis in column 1
     grid.set(5, 1, Layer::curve);        // the curve in cell (2, 0)
@@ -150,7 +149,8 @@ TEST(KeyDecoding, TerminalReportsAndPanelKeys) {
         {true, KEY_NPAGE, Kind::navigate},        {false, '\t', Kind::navigate},
         {true, KEY_BTAB, Kind::navigate},         {true, KEY_F(6), Kind::nextPanel},
     };
-    for (const auto& c : cases) EXPECT_EQ(decodeKey(c.isKeyCode, c.code, false).kind, c.kind) << c.code;
+    for (const auto& c : cases)
+        EXPECT_EQ(decodeKey(c.isKeyCode, c.code, false).kind, c.kind) << c.code;
 }
 
 TEST(KeyDecoding, EveryOtherCodeIsIgnoredOrAPressOfOneCharacter) {
@@ -173,8 +173,8 @@ TEST(KeyDecoding, EveryOtherCodeIsIgnoredOrAPressOfOneCharacter) {
 
 TEST(ScreenLayout, EveryPartStaysOnScreenAtAnySize) {
     const std::vector<PanelSize> panels = {{10, 3}, {18, 6}, {7, 3}, {6, 3}, {5, 3}};
-    const std::pair<int, int> sizes[] = {{1, 1}, {5, 20}, {2, 80}, {24, 80}, {120, 400},
-                                         {0, 0}, {3, 3}, {7, 4}};
+    const std::pair<int, int> sizes[] = {{1, 1},     {5, 20}, {2, 80}, {24, 80},
+                                         {120, 400}, {0, 0},  {3, 3},  {7, 4}};
     for (auto [rows, columns] : sizes) {
         const ScreenLayout layout = layoutScreen(rows, columns, 9, panels);
         std::vector<std::vector<int>> owner(static_cast<std::size_t>(rows),
@@ -190,8 +190,8 @@ TEST(ScreenLayout, EveryPartStaysOnScreenAtAnySize) {
             for (int r = box.top; r < box.top + box.height; ++r)
                 for (int c = box.left; c < box.left + box.width; ++c) {
                     int& cell = owner[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-                    ASSERT_EQ(cell, 0) << "overlap at " << r << "," << c << " on " << rows << "x"
-                                       << columns;
+                    ASSERT_EQ(cell, 0)
+                        << "overlap at " << r << "," << c << " on " << rows << "x" << columns;
                     cell = id;
                 }
         };
