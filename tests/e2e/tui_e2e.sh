@@ -122,6 +122,31 @@ expect_main alg 1000
 send alg Escape
 wait_for 5 "the unit panel to close" sh -c "! tmux -S '$tmp/tmux.sock' capture-pane -p -t alg | grep -q 'Kind: <'"
 
+step "the bounds by keys: x max 3 from the graph's Bounds button"
+send alg C-g
+wait_for 5 "the graph panel" screen_has alg "[ Bounds"
+send alg Tab Enter
+wait_for 5 "the bounds panel" screen_has alg "x max: [12]"
+send alg Tab BSpace BSpace
+type_in alg 3
+send alg Enter
+wait_for 5 "the new bound" screen_has alg "x max: [3]"
+wait_for 5 "xMax in the settings" file_has_line "$tmp/config/Tallywick/Tallywick.conf" "xMax=3"
+send alg BSpace
+type_in alg 12
+send alg Enter
+wait_for 5 "xMax back at 12" file_has_line "$tmp/config/Tallywick/Tallywick.conf" "xMax=12"
+send alg Escape
+sleep 0.1
+send alg C-g
+wait_for 5 "the panels to close" sh -c "! tmux -S '$tmp/tmux.sock' capture-pane -p -t alg | grep -q 'Graph'"
+
+step "the activity mark follows the terminal's focus reports"
+send_bytes alg 1b 5b 4f # focus out
+wait_for 5 "the inactive mark" screen_has alg "RAD ○ ALG"
+send_bytes alg 1b 5b 49 # focus in
+wait_for 5 "the active mark" screen_has alg "RAD ● ALG"
+
 step "F2 brings the preferences, F3 shrinks the strip, a key brings it back"
 send alg F2
 wait_for 5 "the preferences" screen_has alg "Hot key: < Ctrl+Escape >"
