@@ -130,6 +130,8 @@ int Backend::runEventLoop() {
             for (ssize_t i = 0; i < n; ++i) {
                 if (signals[i] == SIGWINCH) {
                     terminal_->takeNewSize();
+                } else if (signals[i] == SIGTSTP) {
+                    terminal_->suspend();
                 } else {
                     endingSignal_ = signals[i];
                     stopping_ = true;

@@ -146,7 +146,8 @@ Terminal::Terminal() {
     }
 
     // Before the library starts, so that it keeps out of SIGWINCH.
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGQUIT}) install(signal, onSignal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGQUIT, SIGTSTP})
+        install(signal, onSignal);
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) install(signal, onCrash);
     install(SIGPIPE, SIG_IGN);
 
@@ -202,7 +203,27 @@ void Terminal::restore() {
     std::fflush(stderr);
     dup2(saved.stdoutCopy, 1);
     dup2(saved.stderrCopy, 2);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGQUIT}) install(signal, SIG_DFL);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGQUIT, SIGTSTP})
+        install(signal, SIG_DFL);
+}
+
+void Terminal::suspend() {
+    if (!open_) return;
+    writeAll(saved.tty, kReportsOff.data(), kReportsOff.size());
+    endwin();
+    saved.active = false;
+    termios mode{};
+    tcgetattr(0, &mode); // the program's mode, to come back to
+    tcsetattr(0, TCSAFLUSH, &saved.mode);
+    install(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    // Continued: the shell may have changed the terminal meanwhile.
+    install(SIGTSTP, onSignal);
+    tcsetattr(0, TCSAFLUSH, &mode);
+    saved.active = true;
+    writeAll(saved.tty, kReportsOn.data(), kReportsOn.size());
+    clearok(curscr, TRUE);
+    takeNewSize();
 }
 
 void Terminal::takeNewSize() {

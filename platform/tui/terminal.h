@@ -37,6 +37,9 @@ class Terminal {
     int signalFd() const { return signalRead_; }
     // The terminal's size now, after a SIGWINCH.
     void takeNewSize();
+    // SIGTSTP: gives the terminal back as it was, stops the process, and
+    // takes the terminal over again when it continues.
+    void suspend();
 
   private:
     bool open_ = false;

@@ -255,6 +255,29 @@ for signal in TERM INT HUP; do
   [ "$(cat "$tmp/$name.status")" = "$want" ] || fail "SIG$signal: exit status $(cat "$tmp/$name.status"), expected $want"
 done
 
+step "stopped with SIGTSTP under a shell's job control it leaves the screen, fg brings it back"
+open_pane stop 80 24 "env $user_env PS1='$ ' bash --norc --noprofile -i"
+wait_for 10 "the shell's prompt" screen_has stop '$'
+type_in stop "LANG=C.UTF-8 '$bin/tallywick-tui'"
+send stop Enter
+wait_for 10 "the strip" screen_has stop "ALG"
+shell_pid=$(tm display-message -p -t stop '#{pane_pid}')
+tui_pid=$(pgrep -P "$shell_pid" -f tallywick-tui | head -n 1)
+[ -n "$tui_pid" ] || fail "no process of the program in the pane stop"
+[ "$(tm display-message -p -t stop '#{alternate_on}')" = 1 ] || fail "the program draws outside the alternate screen"
+kill -TSTP "$tui_pid"
+stopped() { [ "$(cut -d' ' -f3 "/proc/$tui_pid/stat" 2>/dev/null)" = T ]; }
+wait_for 10 "the program to stop" stopped
+alternate_off() { [ "$(tm display-message -p -t stop '#{alternate_on}')" = 0 ]; }
+wait_for 5 "the shell's own screen" alternate_off
+type_in stop fg
+send stop Enter
+wait_for 10 "the strip again" screen_has stop "ALG"
+type_in stop '6*7'; send stop Enter
+expect_main stop 42
+send stop C-q
+wait_for 10 "the shell's prompt again" alternate_off
+
 step "TERM=dumb, an unknown TERM, and no terminal: one line, status 2"
 for term in dumb no-such-terminal; do
   open_pane "term-$term" 80 24 "TERM=$term '$bin/tallywick-tui' 2>'$tmp/$term.err'; echo \$? >'$tmp/$term.status'"
