@@ -9,8 +9,8 @@
 
 namespace platform::tui {
 
-const char* const kHelpLine = "` mode  F2 prefs  F3 hide  ^G graph  ^K units  ^R tape  ^T deg/rad  "
-                              "Tab/arrows: panel  F6: next panel  Esc close  ^Q quit";
+const char* const kHelpLine =
+    "`:mode ^G:graph ^K:units ^R:tape ^T:deg/rad F2:prefs F3:shrink F6:panel ^Q:quit";
 
 namespace {
 
