@@ -392,7 +392,7 @@ for transcript in algebraic rpn; do
 done
 
 step "a capture of the terminal for the README"
-start_tui readme 72 26
+start_tui readme 80 26
 type_in readme '2*(3+4)'; send readme Enter
 type_in readme 'g[x^2]'; send readme Enter
 send readme C-r
