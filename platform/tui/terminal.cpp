@@ -153,7 +153,13 @@ Terminal::Terminal() {
 
     set_escdelay(25);
     FILE* out = fdopen(dup(saved.tty), "w");
-    newterm(nullptr, out, stdin);
+    if (out == nullptr || newterm(nullptr, out, stdin) == nullptr) {
+        // terminalProblem() found the entry; the library still refused it.
+        dup2(saved.stdoutCopy, 1);
+        dup2(saved.stderrCopy, 2);
+        std::fputs("tallywick: the terminal library cannot start on this terminal\n", stderr);
+        std::exit(2);
+    }
     saved.resetLength = 0;
     appendReset("rmkx");
     appendReset("sgr0");
