@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
             std::printf("usage: tallywick-tui\n"
                         "Runs the calculator in this terminal: the main line and the command "
                         "line at the top,\nthe tool windows as panels below. Keys:\n  %s\n"
+                        "F3 shrinks the strip (Ctrl+b); any key brings it back.\n"
                         "In a panel: Tab and Shift+Tab between its controls, the arrows through "
                         "a list\nor the tape, Return or Space on a button or a box; Escape "
                         "closes it.\n"

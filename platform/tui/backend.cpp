@@ -189,6 +189,7 @@ void Backend::readInput() {
 
 void Backend::handle(const KeyInput& input) {
     using Kind = KeyInput::Kind;
+    if (menuTakes(input)) return;
     switch (input.kind) {
     case Kind::press:
         press(input);
@@ -215,9 +216,55 @@ void Backend::handle(const KeyInput& input) {
     case Kind::pasteEnd:
         finishPaste();
         break;
+    case Kind::menu:
+        menuSelection_ = 0;
+        break;
     case Kind::resize:
     case Kind::ignore:
         break;
+    }
+}
+
+bool Backend::menuTakes(const KeyInput& input) {
+    using Kind = KeyInput::Kind;
+    if (menuSelection_ < 0) return false;
+    const StatusItem* item = statusBar_.current();
+    platform::Menu* menu = item ? item->menu() : nullptr;
+    const int count = menu ? menu->numberOfItems() : 0;
+    if (count == 0) {
+        menuSelection_ = -1;
+        return false;
+    }
+    switch (input.kind) {
+    case Kind::navigate:
+        if (input.navigation == Navigation::up || input.navigation == Navigation::previous)
+            menuSelection_ = (menuSelection_ + count - 1) % count;
+        else if (input.navigation == Navigation::home || input.navigation == Navigation::pageUp)
+            menuSelection_ = 0;
+        else if (input.navigation == Navigation::end || input.navigation == Navigation::pageDown)
+            menuSelection_ = count - 1;
+        else
+            menuSelection_ = (menuSelection_ + 1) % count;
+        return true;
+    case Kind::press: {
+        const char16_t character = input.characters.empty() ? 0 : input.characters[0];
+        const bool choose =
+            input.modifierFlags == 0 &&
+            (character == key::returnKey || character == key::enter || character == u' ');
+        const int chosen = std::min(menuSelection_, count - 1);
+        menuSelection_ = -1;
+        // Any other key closes the menu, as a click elsewhere would.
+        if (choose && target_) {
+            MenuItem& entry = menu->itemAtIndex(chosen);
+            target_->performAction(entry.action, &entry);
+        }
+        return true;
+    }
+    case Kind::menu:
+        menuSelection_ = -1;
+        return true;
+    default:
+        return false; // the terminal's reports go on
     }
 }
 
@@ -403,6 +450,10 @@ void Backend::draw() {
     state.messages = messages_;
     state.unicode = terminal_->unicode();
     state.rasterise = [this](DotGrid& grid) { rasterise(grid); };
+    if (menuSelection_ >= 0 && item != nullptr && item->menu() != nullptr) {
+        state.menu = item->menu();
+        state.menuSelection = menuSelection_;
+    }
     paintScreen(state);
 }
 

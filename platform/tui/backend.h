@@ -84,6 +84,9 @@ class Backend final : public platform::Backend {
     void press(const KeyInput& input);
     void navigate(Navigation navigation);
     void nextPanel();
+    // While the menu is open, keys choose in it; answers whether it took
+    // the key.
+    bool menuTakes(const KeyInput& input);
     void typeIntoControl(Window& window, const Event& event);
     void finishPaste();
     void readOutput();
@@ -110,6 +113,7 @@ class Backend final : public platform::Backend {
     std::string partialOutput_;
     std::deque<std::string> messages_;
     DotGrid* raster_ = nullptr;
+    int menuSelection_ = -1; // the highlighted menu item; -1 while the menu is closed
 };
 
 } // namespace platform::tui

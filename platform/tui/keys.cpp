@@ -54,6 +54,9 @@ KeyInput decodeKeyCode(std::uint32_t code) {
         return press(u'b', modifier::command);
     case KEY_F(6):
         return of(KeyInput::Kind::nextPanel);
+    // The menu the desktop opens with a right click on the strip.
+    case KEY_F(10):
+        return of(KeyInput::Kind::menu);
     case KEY_UP:
         return navigate(Navigation::up);
     case KEY_DOWN:

@@ -28,6 +28,7 @@ struct KeyInput {
         press,      // a key press for the program: characters, modifierFlags
         navigate,   // handled by the front panel: navigation
         nextPanel,  // the keyboard goes to the next panel (or the strip)
+        menu,       // the status item's menu opens or closes
         focusIn,    // the terminal got the focus
         focusOut,   // the terminal lost it
         pasteBegin, // bracketed paste: what follows is pasted text

@@ -5,12 +5,13 @@
 
 #include <curses.h>
 
+#include "platform/menu.h"
 #include "platform/tui/layout.h"
 
 namespace platform::tui {
 
 const char* const kHelpLine =
-    "`:mode ^G:graph ^K:units ^R:tape ^T:deg/rad F2:prefs F3:shrink F6:panel ^Q:quit";
+    "`:mode ^G:graph ^K:units ^R:tape ^T:deg F2:prefs F6:panel F10:menu ^Q:quit";
 
 namespace {
 
@@ -177,6 +178,39 @@ std::u32string marks(const ScreenState& state) {
     return displayText(angle + " " + activity + " " + mode, state.unicode);
 }
 
+// A key equivalent as it is typed here: Ctrl+; is F2.
+std::string shortcut(const std::string& key) {
+    if (key.empty()) return {};
+    if (key == ";") return "F2";
+    std::string text = "^";
+    for (char c : key) text += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return text;
+}
+
+void paintMenu(const platform::Menu& menu, int selection, int rows, int columns, bool unicode) {
+    int width = 0;
+    for (int i = 0; i < menu.numberOfItems(); ++i) {
+        const platform::MenuItem& item = menu.itemAtIndex(i);
+        width = std::max(width, static_cast<int>(displayText(item.title, unicode).size()) + 6);
+    }
+    const Box box{1, 0, std::min(menu.numberOfItems() + 2, rows - 1), std::min(width + 2, columns)};
+    if (box.height < 3 || box.width < 4) return;
+    fill(box, A_NORMAL);
+    frame(box, "Menu", true, unicode);
+    const int inner = box.width - 2;
+    for (int i = 0; i < menu.numberOfItems() && i < box.height - 2; ++i) {
+        const platform::MenuItem& item = menu.itemAtIndex(i);
+        attrset(i == selection ? A_REVERSE : A_NORMAL);
+        mvhline(box.top + 1 + i, 1, ' ', inner);
+        put(box.top + 1 + i, 1, fitStart(displayText(item.title, unicode), inner, unicode),
+            unicode);
+        const std::u32string key = displayText(shortcut(item.keyEquivalent), unicode);
+        if (static_cast<int>(key.size()) + 1 < inner)
+            put(box.top + 1 + i, 1 + inner - static_cast<int>(key.size()), key, unicode);
+    }
+    attrset(A_NORMAL);
+}
+
 } // namespace
 
 int preferredPanelHeight(const Window& window) {
@@ -257,6 +291,8 @@ void paintScreen(const ScreenState& state) {
             break;
         }
     }
+
+    if (state.menu != nullptr) paintMenu(*state.menu, state.menuSelection, rows, columns, unicode);
 
     if (!layout.messages.empty()) {
         std::string joined;

@@ -22,6 +22,9 @@ struct ScreenState {
     bool unicode = false;
     // Draws the plot into the raster.
     std::function<void(DotGrid&)> rasterise;
+    // The status item's menu while it is open, over everything else.
+    const platform::Menu* menu = nullptr;
+    int menuSelection = -1;
 };
 
 // The panel's height as the layout asks for it.

@@ -141,6 +141,25 @@ sleep 0.1
 send alg C-g
 wait_for 5 "the panels to close" sh -c "! tmux -S '$tmp/tmux.sock' capture-pane -p -t alg | grep -q 'Graph'"
 
+step "F10 opens the strip's menu: its entries by keys"
+send alg F10
+wait_for 5 "the menu" screen_has alg "Degrees/Radians"
+send alg Down Down Enter   # Preferences, Units, Bounds
+wait_for 5 "the bounds panel" screen_has alg "x min: ["
+screen_has alg "Degrees/Radians" && fail_with_screen alg "the menu stayed open"
+send alg F10
+wait_for 5 "the menu" screen_has alg "Degrees/Radians"
+send alg Up Up Up Up Enter # from Preferences up round to Degrees/Radians
+wait_for 5 "degrees" screen_has alg "DEG ● ALG"
+send alg F10 Up Up Up Up Enter
+wait_for 5 "radians" screen_has alg "RAD ● ALG"
+send alg F10
+wait_for 5 "the menu" screen_has alg "Degrees/Radians"
+send alg F10               # closes it again
+wait_for 5 "the menu to close" sh -c "! tmux -S '$tmp/tmux.sock' capture-pane -p -t alg | grep -q 'Degrees/Radians'"
+send alg Escape
+sleep 0.1
+
 step "the activity mark follows the terminal's focus reports"
 send_bytes alg 1b 5b 4f # focus out
 wait_for 5 "the inactive mark" screen_has alg "RAD ○ ALG"

@@ -143,11 +143,17 @@ TEST(KeyDecoding, TerminalReportsAndPanelKeys) {
         std::uint32_t code;
         Kind kind;
     } cases[] = {
-        {true, kFocusInKey, Kind::focusIn},       {true, kFocusOutKey, Kind::focusOut},
-        {true, kPasteBeginKey, Kind::pasteBegin}, {true, kPasteEndKey, Kind::pasteEnd},
-        {true, KEY_RESIZE, Kind::resize},         {true, KEY_UP, Kind::navigate},
-        {true, KEY_NPAGE, Kind::navigate},        {false, '\t', Kind::navigate},
-        {true, KEY_BTAB, Kind::navigate},         {true, KEY_F(6), Kind::nextPanel},
+        {true, kFocusInKey, Kind::focusIn},
+        {true, kFocusOutKey, Kind::focusOut},
+        {true, kPasteBeginKey, Kind::pasteBegin},
+        {true, kPasteEndKey, Kind::pasteEnd},
+        {true, KEY_RESIZE, Kind::resize},
+        {true, KEY_UP, Kind::navigate},
+        {true, KEY_NPAGE, Kind::navigate},
+        {false, '\t', Kind::navigate},
+        {true, KEY_BTAB, Kind::navigate},
+        {true, KEY_F(6), Kind::nextPanel},
+        {true, KEY_F(10), Kind::menu},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decodeKey(c.isKeyCode, c.code, false).kind, c.kind) << c.code;
