@@ -193,7 +193,7 @@ void paintMenu(const platform::Menu& menu, int selection, int rows, int columns,
         const platform::MenuItem& item = menu.itemAtIndex(i);
         width = std::max(width, static_cast<int>(displayText(item.title, unicode).size()) + 6);
     }
-    const Box box{1, 0, std::min(menu.numberOfItems() + 2, rows - 1), std::min(width + 2, columns)};
+    const Box box{2, 0, std::min(menu.numberOfItems() + 2, rows - 2), std::min(width + 2, columns)};
     if (box.height < 3 || box.width < 4) return;
     fill(box, A_NORMAL);
     frame(box, "Menu", true, unicode);
