@@ -259,8 +259,8 @@ wait_for 10 "the program to end" test -s "$tmp/quit.after"
 [ "$(cat "$tmp/quit.status")" = 0 ] || fail "Ctrl+q: exit status $(cat "$tmp/quit.status")"
 cmp -s "$tmp/quit.before" "$tmp/quit.after" || fail "Ctrl+q: stty -g differs: $(cat "$tmp/quit.before") / $(cat "$tmp/quit.after")"
 
-step "SIGTERM, SIGINT and SIGHUP give the terminal back too"
-for signal in TERM INT HUP; do
+step "SIGTERM, SIGINT, SIGHUP and a crash (SIGSEGV, SIGABRT) give the terminal back too"
+for signal in TERM INT HUP SEGV ABRT; do
   name=sig$signal
   open_pane "$name" 80 24 "stty -g >'$tmp/$name.before'; echo \$\$ >'$tmp/$name.shell'; env $user_env LANG=C.UTF-8 '$bin/tallywick-tui'; echo \$? >'$tmp/$name.status'; stty -g >'$tmp/$name.after'"
   wait_for 10 "the strip" screen_has "$name" "ALG"
@@ -270,7 +270,7 @@ for signal in TERM INT HUP; do
   kill -"$signal" "$tui_pid"
   wait_for 10 "the program to end on SIG$signal" test -s "$tmp/$name.after"
   cmp -s "$tmp/$name.before" "$tmp/$name.after" || fail "SIG$signal: stty -g differs"
-  case "$signal" in TERM) want=143 ;; INT) want=130 ;; HUP) want=129 ;; esac
+  case "$signal" in TERM) want=143 ;; INT) want=130 ;; HUP) want=129 ;; SEGV) want=139 ;; ABRT) want=134 ;; esac
   [ "$(cat "$tmp/$name.status")" = "$want" ] || fail "SIG$signal: exit status $(cat "$tmp/$name.status"), expected $want"
 done
 
