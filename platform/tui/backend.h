@@ -6,6 +6,9 @@
 // its lists and scroll the tape, as a mouse would on the desktop. There is
 // no global hot key and nothing to hide to: the hot key reports unsupported
 // and giving the keyboard back does nothing.
+//
+// backend.cpp holds the hooks and the event loop, input.cpp the keyboard,
+// screen.cpp the drawing, terminal.cpp the terminal's set-up and restoring.
 #pragma once
 
 #include <chrono>
