@@ -25,7 +25,9 @@ constexpr std::size_t kMessageLength = 512;
 
 Backend::Backend(std::unique_ptr<platform::UserDefaults> defaults)
     : terminal_(std::make_unique<Terminal>()),
-      defaults_(defaults ? std::move(defaults) : std::make_unique<MemoryDefaults>()) {}
+      defaults_(defaults ? std::move(defaults) : std::make_unique<MemoryDefaults>()) {
+    pasteboard_.setCopied([this](const std::string& text) { terminal_->offerToClipboard(text); });
+}
 
 Backend::~Backend() {
     restoreTerminal();

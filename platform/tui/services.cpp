@@ -15,7 +15,10 @@ long Pasteboard::declareTypes(const std::vector<std::string>& types, void*) {
 
 bool Pasteboard::setData(std::string_view bytes, std::string_view type) {
     if (std::find(types_.begin(), types_.end(), type) == types_.end()) return false;
-    if (type == kStringPboardType) text_ = stringWithMacRoman(bytes);
+    if (type == kStringPboardType) {
+        text_ = stringWithMacRoman(bytes);
+        if (copied_) copied_(text_);
+    }
     return true;
 }
 

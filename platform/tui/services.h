@@ -21,6 +21,9 @@ namespace platform::tui {
 
 class Pasteboard final : public platform::Pasteboard {
   public:
+    // Called with the text (UTF-8) whenever the program puts text here, so
+    // that the terminal's clipboard gets it too.
+    void setCopied(std::function<void(const std::string&)> copied) { copied_ = std::move(copied); }
     long declareTypes(const std::vector<std::string>& types, void* owner) override;
     bool setData(std::string_view bytes, std::string_view type) override;
     std::string stringForType(std::string_view type) const override;
@@ -31,6 +34,7 @@ class Pasteboard final : public platform::Pasteboard {
     std::vector<std::string> types_;
     std::string text_; // UTF-8
     long changeCount_ = 0;
+    std::function<void(const std::string&)> copied_;
 };
 
 class StatusItem final : public platform::StatusItem {

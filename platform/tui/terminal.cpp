@@ -232,6 +232,42 @@ void Terminal::suspend() {
     takeNewSize();
 }
 
+namespace {
+
+// OSC 52 carries the text in base64.
+std::string base64(const std::string& bytes) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned value = (static_cast<unsigned char>(bytes[i]) << 16) |
+                               (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                               static_cast<unsigned char>(bytes[i + 2]);
+        for (int shift : {18, 12, 6, 0}) out += kDigits[(value >> shift) & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += kDigits[(value >> 18) & 63];
+        out += kDigits[(value >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(value >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+} // namespace
+
+void Terminal::offerToClipboard(const std::string& text) {
+    // Terminals cap what they take; the main line and a tape selection are
+    // far below this.
+    constexpr std::size_t kLimit = 64 * 1024;
+    if (!open_ || text.size() > kLimit) return;
+    const std::string sequence = "\033]52;c;" + base64(text) + "\a";
+    writeAll(saved.tty, sequence.data(), sequence.size());
+}
+
 void Terminal::takeNewSize() {
     winsize size{};
     if (ioctl(saved.tty, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)

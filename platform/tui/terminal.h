@@ -40,6 +40,9 @@ class Terminal {
     // SIGTSTP: gives the terminal back as it was, stops the process, and
     // takes the terminal over again when it continues.
     void suspend();
+    // Offers text (UTF-8) to the terminal's clipboard (OSC 52): terminals
+    // and multiplexers that allow it take it, the others ignore it.
+    void offerToClipboard(const std::string& text);
 
   private:
     bool open_ = false;

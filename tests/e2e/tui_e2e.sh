@@ -82,6 +82,12 @@ wait_for 5 "the command line" screen_has alg '2*(3+4)'
 send alg Enter
 expect_main alg 14
 
+step "Ctrl+c copies the main line to the terminal's clipboard too"
+tm set-option -g set-clipboard on >/dev/null
+send alg C-c
+copied() { [ "$(tm show-buffer 2>/dev/null)" = 14 ]; }
+wait_for 5 "the copy in tmux's buffer" copied
+
 step "the tape shows what was typed and what it gave"
 send alg C-r
 wait_for 5 "the tape panel" screen_has alg "Tape"
@@ -103,6 +109,9 @@ type_in alg '`'
 wait_for 5 "the RPN mark" screen_has alg "RPN"
 type_in alg 3; send alg Enter; type_in alg '4+'
 expect_main alg 7
+send alg C-c
+copied_7() { [ "$(tm show-buffer 2>/dev/null)" = 7 ]; }
+wait_for 5 "7 in tmux's buffer" copied_7
 type_in alg '`'
 wait_for 5 "the ALG mark" screen_has alg "ALG"
 
@@ -119,6 +128,9 @@ send alg Tab Down          # To: m
 wait_for 5 "To m" screen_has alg "To: < m >"
 send alg Tab Enter         # Convert
 expect_main alg 1000
+send alg C-c               # four bytes: base64 with padding
+copied_1000() { [ "$(tm show-buffer 2>/dev/null)" = 1000 ]; }
+wait_for 5 "1000 in tmux's buffer" copied_1000
 send alg Escape
 wait_for 5 "the unit panel to close" sh -c "! tmux -S '$tmp/tmux.sock' capture-pane -p -t alg | grep -q 'Kind: <'"
 
