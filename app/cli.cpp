@@ -34,11 +34,12 @@ bool isDoubleFormat(const char* format) {
 }
 
 void printUsage() {
-    std::fputs("Usage: tallywick                      start the desktop calculator, or bring\n"
-               "                                      the running one forward\n"
-               "       tallywick --toggle             as the hot key: forward, or away when in\n"
-               "                                      front (starts the calculator if needed)\n"
-               "       tallywick --quit               end the running calculator\n"
+    std::fputs("Usage: tallywick                      start the desktop calculator (without a\n"
+               "                                      display: the terminal one)\n"
+               "       tallywick --tui                start the calculator in this terminal\n"
+               "       tallywick --toggle             as the hot key: the desktop calculator\n"
+               "                                      forward, or away when in front\n"
+               "       tallywick --quit               end the running desktop calculator\n"
                "       tallywick --version\n"
                "       tallywick -e EXPR [-e EXPR ...] [--format FMT] [--degrees]\n"
                "       tallywick --help\n"
