@@ -28,6 +28,9 @@ fi
 if [ -z "${TALLYWICK_E2E_BUS:-}" ]; then
   export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/tallywick-e2e-no-bus"
 fi
+# The programs draw on the test's Xvfb: an X11 session, whatever session runs
+# the tests (a test that wants to claim Wayland says so for its program).
+unset XDG_SESSION_TYPE WAYLAND_DISPLAY
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    // Never the session of whoever runs the tests: no bus to reach it by (no
+    // portal dialog, no running program to hand over to), and an X11 session.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tallywick-qt-test-bus");
+    qunsetenv("XDG_SESSION_TYPE");
+    qunsetenv("WAYLAND_DISPLAY");
 
     QApplication app(argc, argv);
     std::setlocale(LC_ALL, "C"); // as the desktop program does
