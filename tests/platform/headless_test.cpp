@@ -61,9 +61,8 @@ class Headless : public ::testing::Test {
 // --- Interface description ---------------------------------------------------
 
 TEST_F(Headless, InterfaceConnectsEveryOutlet) {
-    platform::forEachOutlet(ui, [](std::string_view name, const void* outlet) {
-        EXPECT_NE(outlet, nullptr) << name;
-    });
+    platform::forEachOutlet(
+        ui, [](std::string_view name, const void* outlet) { EXPECT_NE(outlet, nullptr) << name; });
     // The second load gives the same objects.
     EXPECT_EQ(&platform::loadInterface(target, &controller), &ui);
 }
