@@ -67,6 +67,8 @@ Appearance::~Appearance() {
 void Appearance::askPortal() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
+    // The slot's types are found by name, which needs them registered.
+    qRegisterMetaType<QDBusVariant>();
     bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                 SLOT(settingChanged(QString, QString, QDBusVariant)));
     QDBusMessage read =
@@ -92,8 +94,10 @@ void Appearance::settingChanged(const QString& group, const QString& key,
 }
 
 bool Appearance::eventFilter(QObject* watched, QEvent* event) {
-    // A palette of the desktop's (a new theme) and not one of ours.
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && !applying_) {
+    // A palette of the desktop's (a new theme) and not one of ours: news of
+    // our own comes at once and again from the event queue.
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && !applying_ &&
+        QGuiApplication::palette() != applied_) {
         desktopPalette_ = QGuiApplication::palette();
         apply();
     }
@@ -109,6 +113,7 @@ void Appearance::apply() {
     applying_ = true;
     applyScheme(scheme, light);
     applying_ = false;
+    applied_ = QGuiApplication::palette();
 }
 
 } // namespace platform::qt

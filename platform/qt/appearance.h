@@ -40,6 +40,7 @@ class Appearance final : public QObject {
 
     std::optional<std::uint32_t> portal_;
     QPalette desktopPalette_; // the desktop's own, as it was before any of ours
+    QPalette applied_;        // the palette the scheme last set
     bool applying_ = false;
 };
 
