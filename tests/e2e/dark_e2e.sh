@@ -10,8 +10,8 @@
 #
 # BINARY_DIR holds tallywick-desktop. WORK_DIR receives the program's output
 # and the screenshots: screen-{dark,light}-scale{1,2}.png (the whole
-# screen, with the Units and Tape windows at scale 1), strip-*.png (the
-# strip, enlarged); failure.png when a step fails. With DOCS_DIR the
+# screen, with the Graph, Units and Tape windows at scale 1), strip-*.png (the
+# strip, enlarged; strip-dark-rpn-scale2.png in RPN mode); failure.png when a step fails. With DOCS_DIR the
 # README's pictures of the dark strip and screen are copied there. Exits 0
 # when every step passed, 1 on the first failure, 77 (skipped) when a tool
 # is missing. Everything it starts is stopped again, also on failure, and
@@ -165,7 +165,20 @@ wait_for 10 "a dark strip" strip_is dark
 activate_and_type '170!'
 wait_for 10 "light text on the main line" main_line_ink dark
 
-step "the Units and Tape windows are dark"
+step "the Graph, Units and Tape windows are dark; the plot's curve light"
+type_text 'g[x^2]'
+key Return # shows the plot
+wait_for 10 "a dark Graph window" window_is Graph dark
+curve_is_light() {
+  local id wx wy ww wh top
+  id=$(visible_window "$program" '^Graph$')
+  read -r wx wy ww wh < <(geometry_of "$id") || return 1
+  x import -window root "$tmp/graph.png" 2>/dev/null || return 1
+  top=$(x convert "$tmp/graph.png" -crop "${ww}x$((wh / 2))+$wx+$wy" +repage -colorspace Gray \
+    -format '%[fx:maxima]' info:)
+  awk -v v="$top" 'BEGIN { exit !(v > 0.6) }'
+}
+wait_for 10 "a light curve on the dark plot" curve_is_light
 key ctrl+k
 wait_for 10 "a dark Units window" window_is Units dark
 key ctrl+r
@@ -196,6 +209,20 @@ wait_for 10 "a dark strip at scale 2" strip_is dark
 activate_and_type '2*(3+4)'
 wait_for 10 "light text on the main line at scale 2" main_line_ink dark
 shoot dark-scale2 2
+
+step "the backquote switches to RPN: the mode icon beside the angle icon changes"
+icon_area() { # the mode icon's corner of the strip, as a signature of its pixels
+  x import -window root "$tmp/icon.png" 2>/dev/null &&
+    x convert "$tmp/icon.png" -crop $((16 * 2))x$((sh / 2))+$((sx + sw - 16 * 2))+$sy +repage \
+      -format '%#' info:
+}
+algebraic_icon=$(icon_area) || fail "no picture of the mode icon"
+key grave
+icon_changed() { [ "$(icon_area)" != "$algebraic_icon" ]; }
+wait_for 10 "the RPN icon" icon_changed
+shoot dark-rpn-scale2 2
+key grave
+wait_for 10 "the algebraic icon again" eval '[ "$(icon_area)" = "$algebraic_icon" ]'
 set_scheme 2
 wait_for 10 "a light strip at scale 2" strip_is light
 shoot light-scale2 2
@@ -204,7 +231,7 @@ stop_program
 if [ -n "$docs" ]; then
   step "the README's pictures into $docs"
   cp "$work/strip-dark-scale1.png" "$docs/strip-dark.png" &&
-    x convert "$work/screen-dark-scale1.png" -crop 1024x420+0+0 +repage "$docs/screenshot-dark.png" ||
+    x convert "$work/screen-dark-scale1.png" -crop 1024x768+0+0 +repage "$docs/screenshot-dark.png" ||
     fail "copying the screenshots to $docs"
 fi
 
