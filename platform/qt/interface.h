@@ -9,7 +9,8 @@
 //     as a line of text; the command line (stack2) keeps its end in that
 //     width (the program shifts it); the main line (stack1) elides what
 //     does not fit. Right of them trigIcon over activeIcon, 14 x 14 each,
-//     each centred on its line, and modeIcon right of trigIcon. At 9-point DejaVu Sans: 183 x 30.
+//     each centred on its line, and modeIcon right of trigIcon. At 9-point
+//     DejaVu Sans: 183 x 30.
 //   smallView 22 wide, as high as calcView: one 14 x 14 icon showing what
 //     activeIcon shows
 //   Preferences 300 x 110, Units 300 x 160, Bounds 270 x 140,
