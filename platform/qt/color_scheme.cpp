@@ -121,7 +121,10 @@ Scheme currentScheme() {
 void applyScheme(Scheme scheme, const QPalette& lightPalette) {
     current = scheme;
     if (!qApp) return;
-    QApplication::setPalette(scheme == Scheme::dark ? darkPalette() : lightPalette);
+    const QPalette palette = scheme == Scheme::dark ? darkPalette() : lightPalette;
+    // A palette set once no longer follows the desktop's theme by itself:
+    // set none while the desktop's own is in force.
+    if (QGuiApplication::palette() != palette) QApplication::setPalette(palette);
     // The strip and the display lines paint from the scheme, not the palette.
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget* widget : widgets) widget->update();

@@ -349,6 +349,7 @@ void Image::paint(QPainter& painter, const QRectF& target) const {
 
 QPixmap Image::pixmap(qreal pixelRatio) const {
     if (!drawing_) return pixmap_;
+    if (!(pixelRatio > 0 && pixelRatio <= 16)) pixelRatio = 1;
     const QSize side = size();
     QPixmap out(QSize(int(std::ceil(side.width() * pixelRatio)),
                       int(std::ceil(side.height() * pixelRatio))));

@@ -57,7 +57,8 @@ class Image final : public platform::Image {
     bool isVector() const { return drawing_ != nullptr; }
     // Draws the image into target, which it fills.
     void paint(QPainter& painter, const QRectF& target) const;
-    // The image at pixelRatio, for those who need a bitmap.
+    // The image at pixelRatio (1 for a ratio outside 0 to 16), for those who
+    // need a bitmap.
     QPixmap pixmap(qreal pixelRatio = 1) const;
 
   private:
