@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 
 #include "platform/qt/backend.h"
+#include "platform/qt/color_scheme.h"
 #include "tests/platform/qt_interface_fixture.h"
 #include "tests/platform/qt_test_support.h"
 
@@ -244,6 +246,33 @@ TEST_F(QtViews, TheStripsImagesAreDrawnAfreshAtEveryScale) {
         QImage::Format_ARGB32_Premultiplied);
     expected.setDevicePixelRatio(2);
     EXPECT_EQ(painted, expected);
+}
+
+TEST_F(QtViews, AFieldsTextColourFollowsTheDesktopBetweenLightAndDark) {
+    const platform::Color darkBlue{0, 0, 0.5, 1};
+    ui.xMin->setTextColor(darkBlue);
+    auto& field = qttest::qtView<EditField>(ui.xMin);
+    auto textOf = [&] {
+        const QColor c = field.palette().color(QPalette::Text);
+        return platform::Color{c.redF(), c.greenF(), c.blueF(), c.alphaF()};
+    };
+    EXPECT_EQ(field.palette().color(QPalette::Text), qColorOf(darkBlue));
+
+    QPalette darkDesktop;
+    darkDesktop.setColor(QPalette::Window, QColor(0x20, 0x21, 0x24));
+    darkDesktop.setColor(QPalette::WindowText, QColor(0xe8, 0xea, 0xed));
+    QApplication::setPalette(darkDesktop);
+    qttest::processEvents();
+    ASSERT_EQ(currentScheme(), Scheme::dark);
+    EXPECT_GE(contrastRatio(textOf(), colorsOf(Scheme::dark).base), kMinimumContrast);
+    EXPECT_NEAR(QColor(field.palette().color(QPalette::Text)).hslHueF(),
+                qColorOf(darkBlue).hslHueF(), 0.01);
+    EXPECT_EQ(ui.xMin->textColor(), darkBlue); // the program's colour, as it set it
+
+    QApplication::setPalette(QPalette());
+    qttest::processEvents();
+    ASSERT_EQ(currentScheme(), Scheme::light);
+    EXPECT_EQ(field.palette().color(QPalette::Text), qColorOf(darkBlue));
 }
 
 TEST_F(QtViews, TheClipboardGetsTheMainLineAsUnicodeText) {
