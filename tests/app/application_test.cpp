@@ -65,6 +65,7 @@ TEST_F(Started, StartUpOfAnEmptyStoreRunsItsStepsInOrder) {
         "tray icon shown",
         "registerHotKey 53 0x100 'qxtb' 0 -> status 0 ref 1",
         "trigIcon setImage rad.png",
+        "modeIcon setImage alg.png",
         "scheduledTimer 0.5",
     };
     EXPECT_EQ(backend.journal().lines(), journal);

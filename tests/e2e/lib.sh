@@ -20,12 +20,12 @@ require_tools() {
 # A script that sets session_bus=yes before sourcing runs again, whole, on a
 # private session bus of its own (session_bus.conf); every other one sees no
 # bus at all, so that no test reaches the user's session or starts one.
-if [ "${session_bus:-}" = yes ] && [ -z "${TALLYWICK_E2E_BUS:-}" ]; then
+if [ "${session_bus:-}" = yes ] && [ -z "${TALLYWICK_PRIVATE_BUS:-}" ]; then
   require_tools dbus-run-session
-  exec env TALLYWICK_E2E_BUS=1 dbus-run-session \
+  exec env TALLYWICK_PRIVATE_BUS=1 dbus-run-session \
     --config-file="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/session_bus.conf" -- "$0" "$@"
 fi
-if [ -z "${TALLYWICK_E2E_BUS:-}" ]; then
+if [ -z "${TALLYWICK_PRIVATE_BUS:-}" ]; then
   export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/tallywick-e2e-no-bus"
 fi
 # The programs draw on the test's Xvfb: an X11 session, whatever session runs

@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     // Never the session of whoever runs the tests: no bus to reach it by (no
-    // portal dialog, no running program to hand over to), and an X11 session.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tallywick-qt-test-bus");
+    // portal dialog, no running program to hand over to) unless the test runs
+    // on a private bus of its own, and an X11 session.
+    if (qEnvironmentVariableIsEmpty("TALLYWICK_PRIVATE_BUS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tallywick-qt-test-bus");
     qunsetenv("XDG_SESSION_TYPE");
     qunsetenv("WAYLAND_DISPLAY");
 
