@@ -11,7 +11,7 @@ constexpr std::array<std::string_view, kActionCount> kNames = {
     "convert:",          "changeUnitType:",     "setHotKey:",        "moveLeft:",
     "moveRight:",        "toggleBoundsWindow:", "alteredBounds:",    "showPreferences:",
     "toggleUnitWindow:", "toggleGraphWindow:",  "toggleTapeWindow:", "toggleTrig:",
-    "terminate:",
+    "showShortcuts:",    "showAbout:",          "terminate:",
 };
 
 } // namespace

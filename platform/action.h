@@ -28,6 +28,8 @@ enum class Action {
     toggleGraphWindow,
     toggleTapeWindow,
     toggleTrig,
+    showShortcuts,
+    showAbout,
     terminate,
 };
 
