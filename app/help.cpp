@@ -3,11 +3,8 @@
 #include <string>
 
 #include "app/Tallywick.h"
+#include "app/identity.h"
 #include "app/key_help.h"
-
-#ifndef TALLYWICK_VERSION
-#error "the build gives the program's version"
-#endif
 
 namespace {
 
@@ -21,10 +18,9 @@ void showText(platform::TextView& view, const std::string& text) {
 } // namespace
 
 std::string aboutText() {
-    return std::string("Tallywick ") + TALLYWICK_VERSION +
-           "\nA keyboard-driven calculator for the Linux desktop.\n"
-           "\nLicence: MIT\n"
-           "README: /usr/share/doc/tallywick/README.md\n";
+    return "Tallywick " + std::string(identity::kVersion) +
+           "\nA keyboard-driven calculator for the Linux desktop.\n\nLicence: " +
+           std::string(identity::kLicense) + "\nREADME: " + std::string(identity::kReadme) + '\n';
 }
 
 void Tallywick::showShortcuts() {

@@ -97,6 +97,14 @@ class PopUpButton : public View {
     int selected_ = -1;
 };
 
+// An on/off choice with its title beside it. A click of the user flips it
+// and then sends its action (interface.h: kConnections); setState does not.
+class CheckBox : public View {
+  public:
+    virtual bool state() const = 0;
+    virtual void setState(bool on) = 0;
+};
+
 // An image resource, known by its file name ("active.png"). Backends hand out
 // one Image per name (imageNamed in backend.h) and keep it alive.
 class Image {
