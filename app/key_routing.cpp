@@ -39,7 +39,7 @@ constexpr Shortcut kShortcuts[] = {
     {'b', true, [](Tallywick& t) { t.close(); }, "shrink the strip to its icon"},
     // c copies again on every repetition.
     {'c', false, [](Tallywick& t) { t.copyStack(); },
-     "copy the main line (in the Tape window: the selection, if any)"},
+     "copy the main line (in the Tape: the selection)"},
     {'g', true, [](Tallywick& t) { t.toggleWindow(t.graphView->window()); },
      "show or hide the graph"},
     {'h', true, [](Tallywick& t) { t.close(); }, "shrink the strip to its icon"},
@@ -82,8 +82,7 @@ constexpr UnitWindowKey kUnitWindowKeys[] = {
     {platform::key::backTab, toTheLists, "Shift+Tab", "the previous list"},
     {platform::key::upArrow, toTheLists, "Up", "the focused list's entry above"},
     {platform::key::downArrow, toTheLists, "Down", "the focused list's entry below"},
-    {platform::key::returnKey, convertTop, "Return",
-     "convert the top of the stack (a typed line or number first)"},
+    {platform::key::returnKey, convertTop, "Return", "enter what was typed, then convert the top"},
     {platform::key::enter, convertTop, "keypad Enter", "as Return"},
 };
 
@@ -127,7 +126,7 @@ void addRows(KeyHelpSection& section, const auto& texts) {
 // The keys the routing below takes before the current mode's keys.
 constexpr KeyText kRoutedKeys[] = {
     {"`", "switch between algebraic and RPN mode"},
-    {"Escape", "close the front window (with none, a key of the command line)"},
+    {"Escape", "close the front window, if there is one"},
     {"Ctrl+v, Shift+Insert", "paste into the command line or the entry"},
 };
 
@@ -144,7 +143,7 @@ constexpr KeyText kModeKeys[] = {
 // What the windows without the calculator's keys do with theirs.
 constexpr KeyText kControlWindowKeys[] = {
     {"Tab, Shift+Tab", "the next or previous control"},
-    {"arrow keys", "the focused control's choice or text, else the next or previous control"},
+    {"arrow keys", "change the focused control, else move on or back"},
     {"Escape, Ctrl+w", "close the window"},
 };
 

@@ -95,13 +95,15 @@ void buildStatusViews(InterfaceObjects& o,
 // The two help texts: read-only, in a window the user may make larger. The
 // shortcuts are a table, so they keep the fixed-width font.
 template <class MakeWindow> void buildHelpWindows(InterfaceObjects& o, MakeWindow& window) {
-    o.shortcutsWindow = window(kShortcutsWindow, QSize(460, 380), true);
-    o.shortcutsField = new TapeView(Rect{0, 0, 460, 380}, &o.shortcutsWindow->content());
+    o.shortcutsWindow = window(kShortcutsWindow, QSize(560, 420), true);
+    o.shortcutsField = new TapeView(Rect{0, 0, 560, 420}, &o.shortcutsWindow->content());
     o.shortcutsField->setFillsParent(true);
+    o.shortcutsField->setReadFromStart(true);
     o.aboutWindow = window(kAboutWindow, QSize(380, 150), true);
     o.aboutField = new TapeView(Rect{0, 0, 380, 150}, &o.aboutWindow->content());
     o.aboutField->setFont(QGuiApplication::font());
     o.aboutField->setFillsParent(true);
+    o.aboutField->setReadFromStart(true);
 }
 
 void buildWindows(InterfaceObjects& o, platform::Application& application, Drawing& drawing) {

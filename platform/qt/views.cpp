@@ -250,7 +250,7 @@ void TapeView::replaceCharactersInRange(std::size_t location, std::size_t length
     } else if (insertion > location) {
         insertion = location + inserted.size();
     }
-    setInsertionPoint(insertion);
+    setInsertionPoint(readFromStart_ ? 0 : insertion);
 }
 
 void TapeView::moveDown() {

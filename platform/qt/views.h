@@ -235,12 +235,16 @@ class TapeView final : public ViewWidget<QPlainTextEdit, platform::TextView> {
     // The insertion point, in UTF-16 code units; the user may move it.
     std::size_t insertionPoint() const;
     void setInsertionPoint(std::size_t location);
+    // A text read from its start (help): every change puts the insertion
+    // point back there, so the text shows from its first line.
+    void setReadFromStart(bool fromStart) { readFromStart_ = fromStart; }
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
     std::u16string text_;
+    bool readFromStart_ = false;
 };
 
 // A pop-up list: shows the items and selection the layer keeps (views.h);

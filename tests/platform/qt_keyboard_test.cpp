@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QWindow>
 
 #include "app/Application.h"
+#include "app/key_help.h"
 #include "app/state.h"
 #include "engine/evaluator.h"
 #include "platform/qt/backend.h"
@@ -180,6 +182,25 @@ TEST_F(QtKeyboard, ArrowsAControlUsesStayWithIt) {
     press(*ui->prefsWindow, hotKey == 0 ? Qt::Key_Down : Qt::Key_Up);
     EXPECT_EQ(focused(), ui->hotKeyPopUp);
     EXPECT_NE(ui->hotKeyPopUp->indexOfSelectedItem(), hotKey);
+}
+
+// The help windows show their texts from the first line, whatever was shown
+// before; the list is the one the key routing makes.
+TEST_F(QtKeyboard, TheHelpWindowsShowTheirTextsFromTheTop) {
+    for (const platform::Action action :
+         {platform::Action::showShortcuts, platform::Action::showAbout,
+          platform::Action::showShortcuts}) {
+        program.controller.performAction(action, nullptr);
+        qttest::processEvents();
+    }
+    TapeView& list = *ui->shortcutsField;
+    ASSERT_TRUE(ui->shortcutsWindow->isVisible());
+    EXPECT_TRUE(ui->aboutWindow->isVisible());
+    EXPECT_EQ(list.string(), keyHelpText());
+    EXPECT_EQ(list.insertionPoint(), 0u);
+    EXPECT_EQ(list.verticalScrollBar()->value(), 0);
+    EXPECT_GT(list.verticalScrollBar()->maximum(), 0); // longer than the window: it scrolls
+    EXPECT_EQ(ui->aboutField->insertionPoint(), 0u);
 }
 
 } // namespace
