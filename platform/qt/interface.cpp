@@ -95,8 +95,8 @@ void buildStatusViews(InterfaceObjects& o,
 // The two help texts: read-only, in a window the user may make larger. The
 // shortcuts are a table, so they keep the fixed-width font.
 template <class MakeWindow> void buildHelpWindows(InterfaceObjects& o, MakeWindow& window) {
-    o.shortcutsWindow = window(kShortcutsWindow, QSize(560, 420), true);
-    o.shortcutsField = new TapeView(Rect{0, 0, 560, 420}, &o.shortcutsWindow->content());
+    o.shortcutsWindow = window(kShortcutsWindow, QSize(600, 420), true);
+    o.shortcutsField = new TapeView(Rect{0, 0, 600, 420}, &o.shortcutsWindow->content());
     o.shortcutsField->setFillsParent(true);
     o.shortcutsField->setReadFromStart(true);
     o.aboutWindow = window(kAboutWindow, QSize(380, 150), true);

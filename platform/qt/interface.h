@@ -15,7 +15,7 @@
 //   Preferences 300 x 110, Units 300 x 160, Bounds 270 x 140,
 //   Graph 240 x 222 with the plot 240 x 180 above a Bounds… button,
 //   Tape 320 x 240, resizable, the tape filling it.
-//   Keyboard Shortcuts 560 x 420 and About Tallywick 380 x 150, resizable,
+//   Keyboard Shortcuts 600 x 420 and About Tallywick 380 x 150, resizable,
 //     each a read-only text filling it.
 #pragma once
 
