@@ -191,6 +191,21 @@ TEST_F(QtViews, TheFourImagesAndTheIconAreResourcesKnownByName) {
     EXPECT_EQ(objects().smallIcon->image(), backend.imageNamed("active.png"));
 }
 
+// Each size the desktop asks for comes from its own drawing, not scaled from
+// another.
+TEST_F(QtViews, TheWindowIconHasADrawingForEveryThemeSize) {
+    const QIcon icon = QGuiApplication::windowIcon();
+    for (int size : kProgramIconSizes) {
+        SCOPED_TRACE(size);
+        const QImage drawn = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(drawn.size(), QSize(size, size));
+        const QImage file = QImage(QStringLiteral(":/icons/tallywick-%1.png").arg(size))
+                                .convertToFormat(drawn.format());
+        ASSERT_FALSE(file.isNull());
+        EXPECT_EQ(drawn, file);
+    }
+}
+
 TEST_F(QtViews, TheClipboardGetsTheMainLineAsUnicodeText) {
     platform::Pasteboard& pasteboard = backend.generalPasteboard();
     const std::string type(platform::kStringPboardType);
