@@ -74,6 +74,35 @@ License: Expat
 ")
 install(FILES ${tw_metadata}/copyright DESTINATION ${tw_docdir})
 
+# A package made from its own sources (no separate Debian revision) carries
+# its changelog in Debian's format.
+execute_process(COMMAND date -u -R -d "${TALLYWICK_RELEASE_DATE} 12:00"
+  OUTPUT_VARIABLE tw_release_rfc2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+file(CONFIGURE OUTPUT ${tw_metadata}/changelog
+  CONTENT "tallywick (${PROJECT_VERSION}) unstable; urgency=medium
+
+  * Release ${PROJECT_VERSION}.
+
+ -- ${TALLYWICK_MAINTAINER}  ${tw_release_rfc2822}
+")
+add_custom_command(OUTPUT ${tw_metadata}/changelog.gz
+  COMMAND gzip -9 -n -k -f changelog
+  DEPENDS ${tw_metadata}/changelog
+  WORKING_DIRECTORY ${tw_metadata}
+  VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${tw_metadata}/changelog.gz)
+install(FILES ${tw_metadata}/changelog.gz DESTINATION ${tw_docdir})
+
+# What lintian would flag on purpose: tallywick is linked statically so that
+# `tallywick -e` starts as fast as a process can (bench/process.sh), and the
+# licence is also installed under its own name.
+file(CONFIGURE OUTPUT ${tw_metadata}/lintian-overrides
+  CONTENT "tallywick: statically-linked-binary [usr/bin/tallywick]
+tallywick: extra-license-file [usr/share/doc/tallywick/LICENSE]
+")
+install(FILES ${tw_metadata}/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tallywick)
+
 # The desktop program's entry, icons and metainfo.
 if(TARGET tallywick-desktop)
   configure_file(${tw_resources}/desktop/tallywick.desktop.in

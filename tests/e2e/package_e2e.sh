@@ -92,7 +92,8 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg -x failed"
   echo "usr/share/metainfo/$app_id.metainfo.xml"
   for size in "${icon_sizes[@]}"; do echo "usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"; done
   echo "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
-  for doc in README.md LICENSE copyright docs/screenshot.png docs/strip.png; do
+  echo usr/share/lintian/overrides/tallywick
+  for doc in README.md LICENSE copyright changelog.gz docs/screenshot.png docs/strip.png; do
     echo "usr/share/doc/tallywick/$doc"
   done
 } | sort >"$work/expected-files.txt"
@@ -158,5 +159,15 @@ sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo" | sort >"$tmp/provided"
 printf '%s\n' "${programs[@]}" | sort >"$tmp/programs"
 cmp -s "$tmp/provided" "$tmp/programs" ||
   fail "the metainfo provides $(tr '\n' ' ' <"$tmp/provided"), the package holds $(tr '\n' ' ' <"$tmp/programs")"
+
+# Debian's own package checker, where it is installed (it is large, so the
+# test does not ask for it): no error and no warning.
+if command -v lintian >/dev/null; then
+  step "lintian: no error or warning"
+  timeout 240 lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>&1 ||
+    fail "lintian: $(grep -E '^[EW]:' "$work/lintian.out")"
+else
+  step "lintian is not installed: its checks are left out"
+fi
 
 echo "PASS: $(basename "$deb"), ${#programs[@]} programs, $(wc -l <"$work/files.txt") files"
