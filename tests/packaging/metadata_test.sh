@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Checks the desktop's metadata as the build folder configures it:
 #
-#   tests/packaging/metadata_test.sh desktop-entry|appstream|man-page BINARY_DIR
+#   tests/packaging/metadata_test.sh desktop-entry|appstream|man-page|icons BINARY_DIR
 #
 # desktop-entry  desktop-file-validate passes on the desktop entry
 # appstream      appstreamcli validate --no-net passes on the metainfo
 # man-page       the man page renders without a warning, and every option the
 #                programs' --help prints is a tag of its OPTIONS section
+# icons          the committed PNGs of the icon are the SVG as rendered now
+#                (resources/icons/render.sh was run after the last change)
 #
 # Exits 0 when the check passed, 1 when it failed, 77 (skipped) when its tool
 # is not installed (scripts/packages.sh: PACKAGE_PACKAGES).
 set -uo pipefail
 
-check=${1:?usage: metadata_test.sh desktop-entry|appstream|man-page BINARY_DIR}
-bin=${2:?usage: metadata_test.sh desktop-entry|appstream|man-page BINARY_DIR}
+usage="usage: metadata_test.sh desktop-entry|appstream|man-page|icons BINARY_DIR"
+check=${1:?$usage}
+bin=${2:?$usage}
 metadata="$bin/metadata"
 
 require_tool() {
@@ -66,6 +69,24 @@ man-page)
     done
   done
   [ $checked -gt 0 ] || fail "no option found in the programs' --help"
+  ;;
+icons)
+  require_tool rsvg-convert
+  require_tool compare
+  icons="$(dirname "$0")/../../resources/icons"
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/tallywick-icons.XXXXXX")
+  trap 'rm -rf "$scratch"' EXIT
+  pngs=("$icons"/tallywick-*.png)
+  [ -f "${pngs[0]}" ] || fail "no PNGs in $icons"
+  for png in "${pngs[@]}"; do
+    size=${png##*-}
+    size=${size%.png}
+    rsvg-convert --width "$size" --height "$size" "$icons/tallywick.svg" --output "$scratch/$size.png" ||
+      fail "rsvg-convert cannot render $icons/tallywick.svg"
+    # Pixels that differ by more than rounding: none.
+    differing=$(compare -metric AE -fuzz 1% "$png" "$scratch/$size.png" null: 2>&1)
+    [ "$differing" = 0 ] || fail "$png differs from the SVG at $size px ($differing pixels): run render.sh"
+  done
   ;;
 *)
   fail "unknown check $check"
