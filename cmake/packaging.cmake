@@ -4,8 +4,14 @@
 # the top CMakeLists.txt, so that every program's target is known here.
 
 # The application's name on the session bus, and the name of its desktop
-# entry, icons and metainfo: app/identity.h carries the same string.
-set(TALLYWICK_APP_ID "org.tallywick.Tallywick")
+# entry, icons and metainfo, as the program knows it (app/identity.h).
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/identity.h tw_app_id_line REGEX "kAppId = \"[^\"]+\"")
+string(REGEX REPLACE ".*kAppId = \"([^\"]+)\".*" "\\1" TALLYWICK_APP_ID "${tw_app_id_line}")
+if(NOT TALLYWICK_APP_ID MATCHES "^[A-Za-z_][A-Za-z0-9_-]*(\\.[A-Za-z_][A-Za-z0-9_-]*)+$")
+  message(FATAL_ERROR "no application id (identity::kAppId) in app/identity.h")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/identity.h)
+
 # The date of the release PROJECT_VERSION names: change the two together.
 set(TALLYWICK_RELEASE_DATE "2026-12-13")
 set(TALLYWICK_MAINTAINER "Tallywick developers <maintainers@tallywick.invalid>"
