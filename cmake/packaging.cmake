@@ -67,6 +67,11 @@ install(FILES docs/screenshot.png docs/strip.png DESTINATION ${tw_docdir}/docs)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE tw_license)
 string(STRIP "${tw_license}" tw_license)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" tw_copyright_line "${tw_license}")
+set(tw_copyright "${CMAKE_MATCH_1}")
+if(NOT tw_copyright)
+  message(FATAL_ERROR "LICENSE names no copyright holder (a line Copyright (c) YEAR HOLDER)")
+endif()
 string(REGEX REPLACE "\n\n" "\n.\n" tw_license "${tw_license}")
 string(REGEX REPLACE "\n" "\n " tw_license "${tw_license}")
 file(CONFIGURE OUTPUT ${tw_metadata}/copyright
@@ -74,7 +79,7 @@ file(CONFIGURE OUTPUT ${tw_metadata}/copyright
 Upstream-Name: Tallywick
 
 Files: *
-Copyright: The Tallywick developers
+Copyright: ${tw_copyright}
 License: Expat
  ${tw_license}
 ")
