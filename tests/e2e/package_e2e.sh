@@ -3,7 +3,8 @@
 # reads its control fields, unpacks it into a scratch root with dpkg -x and
 # checks that it holds exactly the files an installation needs, each usable
 # where it lands: the programs run from there, the man page renders, the
-# desktop entry and metainfo validate and name files the package holds.
+# desktop entry and metainfo validate and name files the package holds, and
+# the desktop program shows its strip under Xvfb with openbox.
 #
 #   tests/e2e/package_e2e.sh BINARY_DIR WORK_DIR
 #
@@ -19,7 +20,7 @@ bin=$(cd "$bin" && pwd)
 
 source "$(dirname "$0")/lib.sh"
 require_tools cpack dpkg-deb dpkg-shlibdeps dpkg-query objdump ldd man identify \
-  desktop-file-validate appstreamcli timeout
+  desktop-file-validate appstreamcli timeout Xvfb openbox xdotool xprop import convert
 
 app_id=org.tallywick.Tallywick
 icon_sizes=(16 22 24 32 48 64 128 256)
@@ -159,6 +160,18 @@ sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo" | sort >"$tmp/provided"
 printf '%s\n' "${programs[@]}" | sort >"$tmp/programs"
 cmp -s "$tmp/provided" "$tmp/programs" ||
   fail "the metainfo provides $(tr '\n' ' ' <"$tmp/provided"), the package holds $(tr '\n' ' ' <"$tmp/programs")"
+
+step "the packaged desktop program shows its strip, with the window class the entry names"
+start_desktop 800x500
+bin="$root/usr/bin" start_program
+strip=$(visible_window "$program" '^Tallywick$')
+[ "$(readlink "/proc/$program/exe")" = "$root/usr/bin/tallywick-desktop" ] ||
+  fail "the strip belongs to $(readlink "/proc/$program/exe")"
+window_class=$(x xprop -id "$strip" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+[ "$window_class" = "$(entry_value StartupWMClass)" ] ||
+  fail "the strip's window class is $window_class, the entry's StartupWMClass $(entry_value StartupWMClass)"
+x xprop -id "$strip" _NET_WM_ICON | grep -q 'Icon (16 x 16)' || fail "the strip has no 16 px window icon"
+x import -window root "$work/packaged-program.png"
 
 # Debian's own package checker, where it is installed (it is large, so the
 # test does not ask for it): no error and no warning.
