@@ -59,7 +59,10 @@ package_of() {
   local real candidate
   real=$(readlink -f "$1")
   for candidate in "$1" "$real" "${1#/usr}" "${real#/usr}" "/usr$1" "/usr$real"; do
-    dpkg-query -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1 | grep . && return
+    # Read whole: a reader that stops early would fail the pipe (pipefail).
+    dpkg-query -S "$candidate" >"$tmp/owners" 2>/dev/null || continue
+    sed -n '1s/[:,].*//p' "$tmp/owners"
+    return
   done
 }
 # The package that holds each shared library a program needs, as the
@@ -170,7 +173,8 @@ strip=$(visible_window "$program" '^Tallywick$')
 window_class=$(x xprop -id "$strip" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
 [ "$window_class" = "$(entry_value StartupWMClass)" ] ||
   fail "the strip's window class is $window_class, the entry's StartupWMClass $(entry_value StartupWMClass)"
-x xprop -id "$strip" _NET_WM_ICON | grep -q 'Icon (16 x 16)' || fail "the strip has no 16 px window icon"
+x xprop -id "$strip" _NET_WM_ICON >"$tmp/window-icon" || fail "xprop cannot read the strip's icon"
+grep -q 'Icon (16 x 16)' "$tmp/window-icon" || fail "the strip has no 16 px window icon"
 x import -window root "$work/packaged-program.png"
 
 # Debian's own package checker, where it is installed (it is large, so the
