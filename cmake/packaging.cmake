@@ -104,13 +104,15 @@ add_custom_command(OUTPUT ${tw_metadata}/changelog.gz
 add_custom_target(changelog ALL DEPENDS ${tw_metadata}/changelog.gz)
 install(FILES ${tw_metadata}/changelog.gz DESTINATION ${tw_docdir})
 
-# What lintian would flag on purpose: tallywick is linked statically so that
-# `tallywick -e` starts as fast as a process can (bench/process.sh), and the
-# licence is also installed under its own name.
-file(CONFIGURE OUTPUT ${tw_metadata}/lintian-overrides
-  CONTENT "tallywick: statically-linked-binary [usr/bin/tallywick]
-tallywick: extra-license-file [usr/share/doc/tallywick/LICENSE]
-")
+# What lintian would flag on purpose: the licence is also installed under its
+# own name, and tallywick is linked statically (where it is) so that
+# `tallywick -e` starts as fast as a process can (bench/process.sh).
+set(tw_overrides "tallywick: extra-license-file [usr/share/doc/tallywick/LICENSE]\n")
+get_target_property(tw_cli_link_options tallywick LINK_OPTIONS)
+if("-static" IN_LIST tw_cli_link_options)
+  string(APPEND tw_overrides "tallywick: statically-linked-binary [usr/bin/tallywick]\n")
+endif()
+file(CONFIGURE OUTPUT ${tw_metadata}/lintian-overrides CONTENT "${tw_overrides}")
 install(FILES ${tw_metadata}/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tallywick)
 
