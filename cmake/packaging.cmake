@@ -157,5 +157,6 @@ number stack, with variables and built-in functions; tool windows hold a tape
 of every calculation, a unit converter and a plotter.
 .
 Every number is read, combined and printed the same way on every machine.
-tallywick -e evaluates expressions in a terminal or a script.")
+tallywick -e evaluates expressions in a terminal or a script, and without a
+display the same calculator runs in the terminal.")
 include(CPack)
