@@ -10,7 +10,8 @@
 //   hot_key.cpp         the global hot key, termination
 //   status_item.cpp     status item, tool windows, activity icon, clipboard
 //   preferences.cpp     loading settings, the angle mode
-//   key_routing.cpp     keys and command shortcuts
+//   key_routing.cpp     keys and command shortcuts, the list of keys
+//   help.cpp            the Keyboard Shortcuts and About windows
 //   startup.cpp         awakeFromNib, loadVars
 //   actions.cpp         taking the outlets, dispatching the interface's actions
 #pragma once
@@ -111,6 +112,10 @@ class Tallywick : public platform::ActionTarget, public platform::Interface {
     void setStartAtLogin(void* sender);
     void toggleTrig();
     void displayTrig();
+
+    // The help windows (help.cpp).
+    void showShortcuts();
+    void showAbout();
 
     // Key routing (key_routing.cpp).
     void keyDown(platform::Event& event);

@@ -58,6 +58,12 @@ void Tallywick::performAction(platform::Action action, void* sender) {
     case Action::toggleTrig:
         toggleTrig();
         break;
+    case Action::showShortcuts:
+        showShortcuts();
+        break;
+    case Action::showAbout:
+        showAbout();
+        break;
     case Action::terminate:
         terminate();
         break;

@@ -248,7 +248,31 @@ class Runner {
                        "moveLeft:, moveRight:, toggleBoundsWindow: or alteredBounds:"};
     }
 
+    // The user chooses the status item's menu entry of that title.
+    Outcome menu(Argument title) {
+        if (!title || !backend_.chooseMenuItem(std::string(*title)))
+            return Failure{"menu needs the title of an entry of the menu"};
+        return {};
+    }
+
     // Reports.
+
+    // The text of a read-only window between two marker lines.
+    static void printText(const char* name, const std::string& text) {
+        print(std::string("--- ") + name);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        print(text.empty() || text.back() == '\n' ? "--- end" : "\n--- end, no final newline");
+    }
+
+    Outcome keys(Argument) {
+        printText("keys", ui_.shortcutsField->string());
+        return {};
+    }
+
+    Outcome about(Argument) {
+        printText("about", ui_.aboutField->string());
+        return {};
+    }
 
     Outcome show(Argument) {
         print("stack1 " + headless::quoted(ui_.stack1->stringValue()) + ' ' +
@@ -350,6 +374,9 @@ const Runner::Command Runner::kCommands[] = {
     {"toggle", &Runner::toggle},
     {"set", &Runner::set},
     {"action", &Runner::action},
+    {"menu", &Runner::menu},
+    {"keys", &Runner::keys, true},
+    {"about", &Runner::about, true},
     {"show", &Runner::show, true},
     {"stack", &Runner::stack, true},
     {"tape", &Runner::tape, true},

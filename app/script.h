@@ -28,6 +28,7 @@
 //                      setStartAtLogin:, moveLeft:, moveRight:,
 //                      toggleBoundsWindow: or alteredBounds: with the
 //                      controller as sender
+//   menu TITLE         chooses the status item's menu entry of that title
 //
 // and the reports, on standard output:
 //
@@ -41,6 +42,8 @@
 //   graph      graph steps=S xMin=.. xMax=.. yMin=.. yMax=.. samples=S0,S60,S120
 //              strokes=N (samples and bounds "%.17g"; strokes of the last drawing)
 //   beeps      beeps N
+//   keys       --- keys, the Keyboard Shortcuts window's text, --- end
+//   about      --- about, the About window's text, --- end
 //
 // Lines starting with '#' and empty lines are skipped. Texts are quoted with
 // control characters, '"' and '\' escaped. Log messages go to standard error

@@ -1,17 +1,17 @@
 #include "graph/Graph.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <utility>
 
+#include "graph/poles.h"
 #include "platform/drawing.h"
 
 namespace graphing {
 
 namespace {
 
-constexpr double kWidth = 240;
-constexpr double kHeight = 180;
-constexpr double kMiddle = 90;
 constexpr float kAxisWidth = 0.5f;
 constexpr float kCurveWidth = 1;
 
@@ -41,6 +41,14 @@ bool hasScale(const GraphData& data) {
     return data.yMax != data.yMin && data.xMax != data.xMin;
 }
 
+// A bound as a label: short, and the same on every machine (the program
+// runs in the C locale).
+std::string boundLabel(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
 } // namespace
 
 Graph::Graph(platform::CustomView& view, std::function<GraphData()> source)
@@ -60,21 +68,32 @@ void Graph::drawRect(const platform::Rect&) {
     // scale at all (only a stray axis would be left to draw).
     if (!hasScale(data)) return;
 
-    const double c = (data.yMax + data.yMin) * 0.5;             // value at the middle height
-    const double s = kMiddle / ((data.yMax - data.yMin) * 0.5); // units per unit of value
-    auto height = [&](double v) { return (v - c) * s + kMiddle; };
+    // The plot fills the view; the fixed drawing's view is 240 x 180.
+    const platform::Rect frame = view_.frame();
+    const double width = frame.width;
+    const double middle = frame.height * 0.5;
+    const bool readable = view_.isReadablePlot();
+
+    const double c = (data.yMax + data.yMin) * 0.5;            // value at the middle height
+    const double s = middle / ((data.yMax - data.yMin) * 0.5); // units per unit of value
+    auto height = [&](double v) { return (v - c) * s + middle; };
 
     // Axes through the value 0 and through x = 0, across the whole area.
-    const double zeroHeight = kMiddle - c * s;
-    strokeLine(point(0, zeroHeight), point(kWidth, zeroHeight), kAxisWidth);
-    const double zeroX = (-(data.xMax + data.xMin) * 120) / (data.xMax - data.xMin) + 120;
-    strokeLine(point(zeroX, 0), point(zeroX, kHeight), kAxisWidth);
+    const double zeroHeight = middle - c * s;
+    strokeLine(point(0, zeroHeight), point(width, zeroHeight), kAxisWidth);
+    const double half = width * 0.5;
+    const double zeroX = (-(data.xMax + data.xMin) * half) / (data.xMax - data.xMin) + half;
+    strokeLine(point(zeroX, 0), point(zeroX, frame.height), kAxisWidth);
+    if (readable)
+        view_.setAxisLabels({boundLabel(data.xMin), boundLabel(data.xMax), boundLabel(data.yMin),
+                             boundLabel(data.yMax), zeroHeight, zeroX});
 
     double xp = 0;
     for (int i = 0; i < data.steps; ++i) {
         const platform::Point from = point(xp, height(data.samples[i]));
-        xp += kWidth / data.steps;
-        if (xp > kWidth) xp = kWidth;
+        xp += width / data.steps;
+        if (xp > width) xp = width;
+        if (readable && crossesPole(data, i)) continue;
         strokeLine(from, point(xp, height(data.samples[i + 1])), kCurveWidth);
     }
 }

@@ -1,5 +1,6 @@
 // The plot view: draws the sampled curve of the GraphData record with two axes
-// in a fixed area 240 units wide and 180 high, origin at the bottom left.
+// over the whole view (240 units wide and 180 high unless the desktop lets
+// the user resize it), origin at the bottom left.
 #pragma once
 
 #include <functional>

@@ -12,7 +12,7 @@ constexpr std::array<std::string_view, kActionCount> kNames = {
     "clearSession:",     "setTrayIcon:",        "setStartAtLogin:",  "moveLeft:",
     "moveRight:",        "toggleBoundsWindow:", "alteredBounds:",    "showPreferences:",
     "toggleUnitWindow:", "toggleGraphWindow:",  "toggleTapeWindow:", "toggleTrig:",
-    "terminate:",
+    "showShortcuts:",    "showAbout:",          "terminate:",
 };
 
 } // namespace

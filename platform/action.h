@@ -32,6 +32,8 @@ enum class Action {
     toggleGraphWindow,
     toggleTapeWindow,
     toggleTrig,
+    showShortcuts,
+    showAbout,
     terminate,
 };
 

@@ -18,8 +18,11 @@
 //   Bounds        text fields xMin, xMax, yMin, yMax, button Apply
 //   Graph         graphView (named "graph"), the plot (240 x 180), button Bounds…
 //   Tape          tapeField
+//   Keyboard Shortcuts  shortcutsField, the list of keys (read-only)
+//   About Tallywick     aboutField, the program's name, version, licence
+//                       and where its README is (read-only)
 //
-// The Units, Graph and Tape windows have the window delegate given to
+// The Units, Graph, Tape and the two help windows have the window delegate given to
 // loadInterface as their delegate, so keys typed there reach the
 // calculator; the Preferences and Bounds windows have none, so keys reach
 // their controls. kConnections lists which control sends which action.
@@ -75,7 +78,9 @@ class Window;
     X(TextField, yMin, "yMin")                                                                     \
     X(TextField, yMax, "yMax")                                                                     \
     X(CustomView, graphView, "graph")                                                              \
-    X(TextView, tapeField, "tapeField")
+    X(TextView, tapeField, "tapeField")                                                            \
+    X(TextView, shortcutsField, "shortcutsField")                                                  \
+    X(TextView, aboutField, "aboutField")
 
 // The layer's own types; a backend names its concrete types the same way
 // (struct Types { using TextField = MyTextField; ... }) for Controls<Types>.
@@ -129,15 +134,19 @@ inline constexpr WindowDescription kUnitWindow{"Units", true};
 inline constexpr WindowDescription kBoundsWindow{"Bounds", false};
 inline constexpr WindowDescription kGraphWindow{"Graph", true};
 inline constexpr WindowDescription kTapeWindow{"Tape", true};
+inline constexpr WindowDescription kShortcutsWindow{"Keyboard Shortcuts", true};
+inline constexpr WindowDescription kAboutWindow{"About Tallywick", true};
 
 // Makes delegate the delegate of the windows whose keys reach the controller
 // and clears it on the others, in a backend's interface objects (which name
-// the graph and tape windows graphWindow and tapeWindow).
+// the windows of the graph, the tape and the two help texts graphWindow,
+// tapeWindow, shortcutsWindow and aboutWindow).
 template <class Objects> void setWindowDelegates(const Objects& objects, void* delegate) {
     const std::pair<platform::Window*, WindowDescription> windows[] = {
         {objects.prefsWindow, kPrefsWindow},   {objects.unitWindow, kUnitWindow},
         {objects.boundsWindow, kBoundsWindow}, {objects.graphWindow, kGraphWindow},
-        {objects.tapeWindow, kTapeWindow},
+        {objects.tapeWindow, kTapeWindow},     {objects.shortcutsWindow, kShortcutsWindow},
+        {objects.aboutWindow, kAboutWindow},
     };
     for (const auto& [window, description] : windows)
         window->setDelegate(description.controllerIsDelegate ? delegate : nullptr);
@@ -161,7 +170,7 @@ struct MenuEntry {
     std::string_view keyEquivalent;
     Action action;
 };
-inline constexpr std::array<MenuEntry, 9> kMenuEntries = {{
+inline constexpr std::array<MenuEntry, 11> kMenuEntries = {{
     {"Preferences…", ";", Action::showPreferences},
     {"Units", "k", Action::toggleUnitWindow},
     {"Bounds", "", Action::toggleBoundsWindow},
@@ -170,6 +179,8 @@ inline constexpr std::array<MenuEntry, 9> kMenuEntries = {{
     {"Degrees/Radians", "t", Action::toggleTrig},
     {"Move Left", "", Action::moveLeft},
     {"Move Right", "", Action::moveRight},
+    {"Keyboard Shortcuts", "", Action::showShortcuts},
+    {"About Tallywick", "", Action::showAbout},
     {"Quit", "q", Action::terminate},
 }};
 

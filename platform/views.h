@@ -131,6 +131,20 @@ class CustomView : public View {
   public:
     using DrawRect = std::function<void(const Rect& dirtyRect)>;
     virtual void setDrawRect(DrawRect handler) = 0;
+
+    // Texts a plot writes at the ends of its axes, with where the axes lie
+    // in the view's coordinates (either may lie outside the view).
+    struct AxisLabels {
+        std::string left, right, bottom, top;
+        double xAxisY = 0; // the height of the horizontal axis
+        double yAxisX = 0; // the position of the vertical axis
+    };
+    // Whether the view shows a plot a user reads at any size: the axes'
+    // labels, and no line across a pole. A view that does not draws the
+    // plot exactly as stroked and never shows labels.
+    virtual bool isReadablePlot() const { return false; }
+    // Called from the handler, for the drawing under way.
+    virtual void setAxisLabels(const AxisLabels&) {}
 };
 
 } // namespace platform

@@ -257,6 +257,11 @@ buildInterface(platform::Application& application, Canvas& canvas, Journal& jour
     o.tapeWindow = build.window(kTapeWindow, Rect{0, 0, 300, 200});
     o.tapeField = build.make<TextView>(o.tapeWindow->contentView(), Rect{0, 0, 300, 200});
 
+    o.shortcutsWindow = build.window(kShortcutsWindow, Rect{0, 0, 420, 360});
+    o.shortcutsField = build.make<TextView>(o.shortcutsWindow->contentView(), Rect{0, 0, 420, 360});
+    o.aboutWindow = build.window(kAboutWindow, Rect{0, 0, 360, 140});
+    o.aboutField = build.make<TextView>(o.aboutWindow->contentView(), Rect{0, 0, 360, 140});
+
     // The outlets carry the names of the list.
     forEachOutletView(
         o, [](std::string_view name, ViewRecord& view) { view.setName(std::string(name)); });

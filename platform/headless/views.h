@@ -264,8 +264,10 @@ struct InterfaceObjects : platform::Controls<HeadlessTypes> {
     Button* convertButton = nullptr;
     Button* applyButton = nullptr;
     Button* boundsButton = nullptr;
-    Window* graphWindow = nullptr; // graphView->window()
-    Window* tapeWindow = nullptr;  // tapeField->window()
+    Window* graphWindow = nullptr;     // graphView->window()
+    Window* tapeWindow = nullptr;      // tapeField->window()
+    Window* shortcutsWindow = nullptr; // shortcutsField->window()
+    Window* aboutWindow = nullptr;     // aboutField->window()
 
     // The outlets as the program receives them.
     platform::Interface outlets;

@@ -78,6 +78,14 @@ std::unique_ptr<Image> loadImage(std::string_view name) {
 
 } // namespace
 
+QIcon programIcon() {
+    // One drawing per size the desktop asks for, so that none is scaled.
+    QIcon icon;
+    for (int size : kProgramIconSizes)
+        icon.addFile(QStringLiteral(":/icons/tallywick-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 bool prepareDisplay() {
     return x11::prepareDisplay();
 }
@@ -88,7 +96,7 @@ Backend::Backend() {
     initTallywickResources();
     if (qApp) {
         qApp->installEventFilter(&filter_);
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/tallywick.png")));
+        QApplication::setWindowIcon(programIcon());
         // The program lives in its status strip; closing the last window must
         // not end it.
         QApplication::setQuitOnLastWindowClosed(false);

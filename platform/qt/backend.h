@@ -33,6 +33,7 @@
 #include <vector>
 
 #include <QAbstractNativeEventFilter>
+#include <QIcon>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -58,6 +59,13 @@ namespace platform::qt {
 // start on it (x11.h): call before making one, as it ends the process when
 // it finds no display.
 bool prepareDisplay();
+
+// The sizes of the hicolor theme the program's icon is drawn at
+// (resources/icons/), the largest last.
+inline constexpr int kProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// The program's icon, the window icon of all its windows.
+QIcon programIcon();
 
 // A repeating timer on Qt's event loop, precise to the millisecond (a coarse
 // Qt timer drifts by up to 5 %).

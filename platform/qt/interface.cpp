@@ -94,6 +94,20 @@ void buildStatusViews(InterfaceObjects& o,
     o.menu = &o.menuOwner;
 }
 
+// The two help texts: read-only, in a window the user may make larger. The
+// shortcuts are a table, so they keep the fixed-width font.
+template <class MakeWindow> void buildHelpWindows(InterfaceObjects& o, MakeWindow& window) {
+    o.shortcutsWindow = window(kShortcutsWindow, QSize(600, 420), true);
+    o.shortcutsField = new TapeView(Rect{0, 0, 600, 420}, &o.shortcutsWindow->content());
+    o.shortcutsField->setFillsParent(true);
+    o.shortcutsField->setReadFromStart(true);
+    o.aboutWindow = window(kAboutWindow, QSize(380, 150), true);
+    o.aboutField = new TapeView(Rect{0, 0, 380, 150}, &o.aboutWindow->content());
+    o.aboutField->setFont(QGuiApplication::font());
+    o.aboutField->setFillsParent(true);
+    o.aboutField->setReadFromStart(true);
+}
+
 void buildWindows(InterfaceObjects& o, platform::Application& application, Drawing& drawing) {
     auto window = [&](const WindowDescription& description, QSize size, bool resizable = false) {
         o.windows.push_back(std::make_unique<Window>(application, description, size, resizable));
@@ -136,15 +150,19 @@ void buildWindows(InterfaceObjects& o, platform::Application& application, Drawi
     o.yMax = new EditField(Rect{184, 60, 70, 26}, content);
     o.applyButton = button("applyButton", Rect{16, 12, 100, 30}, content);
 
-    o.graphWindow = window(kGraphWindow, QSize(240, 222));
+    o.graphWindow = window(kGraphWindow, QSize(240, 222), true);
     content = &o.graphWindow->content();
     o.graphView = new DrawnView(Rect{0, 42, 240, 180}, drawing, content);
+    o.graphView->setReadablePlot(true);
+    o.graphView->setFillsParent(true, 42); // the plot grows with the window, above its button
     o.boundsButton = button("boundsButton", Rect{6, 6, 100, 30}, content);
 
     o.tapeWindow = window(kTapeWindow, QSize(320, 240), true);
     content = &o.tapeWindow->content();
     o.tapeField = new TapeView(Rect{0, 0, 320, 240}, content);
     o.tapeField->setFillsParent(true);
+
+    buildHelpWindows(o, window);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 //   Preferences 300 x 110, Units 300 x 160, Bounds 270 x 140,
 //   Graph 240 x 222 with the plot 240 x 180 above a Bounds… button,
 //   Tape 320 x 240, resizable, the tape filling it.
+//   Keyboard Shortcuts 600 x 420 and About Tallywick 380 x 150, resizable,
+//     each a read-only text filling it.
 #pragma once
 
 #include <array>
@@ -74,8 +76,10 @@ struct InterfaceObjects : platform::Controls<QtTypes> {
     Button* convertButton = nullptr;
     Button* applyButton = nullptr;
     Button* boundsButton = nullptr;
-    Window* graphWindow = nullptr; // graphView->window()
-    Window* tapeWindow = nullptr;  // tapeField->window()
+    Window* graphWindow = nullptr;     // graphView->window()
+    Window* tapeWindow = nullptr;      // tapeField->window()
+    Window* shortcutsWindow = nullptr; // shortcutsField->window()
+    Window* aboutWindow = nullptr;     // aboutField->window()
 
     // Owners: the windows own their widgets; the status views have no parent
     // until a strip shows them.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
@@ -264,7 +265,7 @@ void TapeView::replaceCharactersInRange(std::size_t location, std::size_t length
     } else if (insertion > location) {
         insertion = location + inserted.size();
     }
-    setInsertionPoint(insertion);
+    setInsertionPoint(readFromStart_ ? 0 : insertion);
 }
 
 void TapeView::moveDown() {
@@ -413,14 +414,64 @@ void DrawnView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     painter.setRenderHint(QPainter::Antialiasing);
-    // The program's coordinates: origin at the bottom-left corner, y upwards.
-    painter.translate(0, height());
-    painter.scale(1, -1);
+    labels_.reset();
+    labelRects_.clear();
     if (!handler_) return;
     const QRect dirty = event->rect();
-    Drawing::Scope scope(drawing_, painter);
-    handler_(Rect{double(dirty.x()), double(height() - dirty.y() - dirty.height()),
-                  double(dirty.width()), double(dirty.height())});
+    {
+        // The program's coordinates: origin at the bottom-left corner, y upwards.
+        painter.save();
+        painter.translate(0, height());
+        painter.scale(1, -1);
+        Drawing::Scope scope(drawing_, painter);
+        handler_(Rect{double(dirty.x()), double(height() - dirty.y() - dirty.height()),
+                      double(dirty.width()), double(dirty.height())});
+        painter.restore();
+    }
+    if (readable_ && labels_) drawLabels(painter);
+}
+
+void DrawnView::drawLabels(QPainter& painter) {
+    constexpr int kInset = 3; // from the view's edges and from the axis
+    const QFontMetrics metrics = fontMetrics();
+    const QRect inside = rect().adjusted(kInset, kInset, -kInset, -kInset);
+    // An axis off the view keeps its labels at the nearer edge.
+    auto within = [](double value, int low, int high) {
+        if (!std::isfinite(value)) return low;
+        return int(std::lround(std::clamp(value, double(low), double(std::max(low, high)))));
+    };
+    const int axisY = height() - within(labels_->xAxisY, 0, height());
+    const int axisX = within(labels_->yAxisX, 0, width());
+    // Each label's box, moved into the view where it would stick out. A
+    // label beside an axis goes to its other side when there is no room.
+    auto place = [&](const std::string& text, QPoint anchor, Qt::Alignment alignment) {
+        const QString shown = QString::fromStdString(text);
+        QRect box(QPoint(0, 0), metrics.size(Qt::TextSingleLine, shown));
+        box.moveLeft(alignment & Qt::AlignRight ? anchor.x() - box.width() : anchor.x());
+        box.moveTop(alignment & Qt::AlignBottom ? anchor.y() - box.height() : anchor.y());
+        if (alignment & Qt::AlignHCenter && box.right() > inside.right())
+            box.moveRight(anchor.x() - 2 * kInset);
+        if (alignment & Qt::AlignVCenter && box.top() < inside.top())
+            box.moveTop(anchor.y() + 2 * kInset);
+        box.moveLeft(
+            std::max(inside.left(), std::min(box.left(), inside.right() + 1 - box.width())));
+        box.moveTop(
+            std::max(inside.top(), std::min(box.top(), inside.bottom() + 1 - box.height())));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        labelRects_.push_back(box);
+    };
+    painter.setPen(palette().color(QPalette::Text));
+    // x bounds above the horizontal axis at its ends; y bounds right of the
+    // vertical axis at its ends.
+    // (AlignVCenter and AlignHCenter mark a side that may flip.)
+    place(labels_->left, QPoint(inside.left(), axisY - kInset),
+          Qt::AlignLeft | Qt::AlignBottom | Qt::AlignVCenter);
+    place(labels_->right, QPoint(inside.right() + 1, axisY - kInset),
+          Qt::AlignRight | Qt::AlignBottom | Qt::AlignVCenter);
+    place(labels_->bottom, QPoint(axisX + kInset, inside.bottom() + 1),
+          Qt::AlignLeft | Qt::AlignBottom | Qt::AlignHCenter);
+    place(labels_->top, QPoint(axisX + kInset, inside.top()),
+          Qt::AlignLeft | Qt::AlignTop | Qt::AlignHCenter);
 }
 
 // Button and Label

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QWidget>
 
 #include "platform/views.h"
@@ -125,15 +127,18 @@ class ViewWidget : public Widget, public Interface, public Placed {
     void display() override { this->repaint(); }
     platform::Window* window() const override { return windowOf(*this); }
 
-    void setFillsParent(bool fills) {
+    // bottomInset: room left free below the view (a row of buttons).
+    void setFillsParent(bool fills, double bottomInset = 0) {
         fillsParent_ = fills;
+        bottomInset_ = bottomInset;
         place();
     }
 
     void place() override {
         QWidget* parent = this->parentWidget();
         if (fillsParent_ && parent)
-            frame_ = Rect{0, 0, double(parent->width()), double(parent->height())};
+            frame_ = Rect{0, bottomInset_, double(parent->width()),
+                          std::max(double(parent->height()) - bottomInset_, 0.0)};
         const int width = std::max(drawnWidth(), 0);
         const int height = std::max(int(std::lround(frame_.height)), 0);
         if (!parent) {
@@ -156,6 +161,7 @@ class ViewWidget : public Widget, public Interface, public Placed {
 
     Rect frame_;
     bool fillsParent_ = false;
+    double bottomInset_ = 0;
 };
 
 // A plain view holding others.
@@ -249,12 +255,16 @@ class TapeView final : public ViewWidget<QPlainTextEdit, platform::TextView> {
     // The insertion point, in UTF-16 code units; the user may move it.
     std::size_t insertionPoint() const;
     void setInsertionPoint(std::size_t location);
+    // A text read from its start (help): every change puts the insertion
+    // point back there, so the text shows from its first line.
+    void setReadFromStart(bool fromStart) { readFromStart_ = fromStart; }
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
     std::u16string text_;
+    bool readFromStart_ = false;
 };
 
 // A pop-up list: shows the items and selection the layer keeps (views.h);
@@ -294,17 +304,35 @@ class ImageView final : public ViewWidget<QWidget, platform::ImageView> {
 // A view the program draws: its handler strokes paths through the backend's
 // Drawing, in coordinates with the origin at the bottom-left corner, on a
 // plain background.
+//
+// As a readable plot (the graph), the view also writes the labels the
+// handler gives at the ends of the axes, kept inside the view, and the
+// handler leaves out lines across poles.
 class DrawnView final : public ViewWidget<QWidget, platform::CustomView> {
   public:
     DrawnView(const Rect& frame, Drawing& drawing, QWidget* parent);
     void setDrawRect(DrawRect handler) override { handler_ = std::move(handler); }
+    bool isReadablePlot() const override { return readable_; }
+    void setAxisLabels(const AxisLabels& labels) override { labels_ = labels; }
+    void setReadablePlot(bool readable) { readable_ = readable; }
+
+    // The labels of the last drawing, if it had any.
+    const std::optional<AxisLabels>& axisLabels() const { return labels_; }
+    // Where each label of the last drawing stood, in Qt's coordinates
+    // (left, right, bottom, top); empty when the last drawing had none.
+    const std::vector<QRect>& labelRects() const { return labelRects_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void drawLabels(QPainter& painter);
+
     Drawing& drawing_;
     DrawRect handler_;
+    bool readable_ = false;
+    std::optional<AxisLabels> labels_;
+    std::vector<QRect> labelRects_;
 };
 
 // A push button of the interface description; the program never sees it.

@@ -44,6 +44,11 @@ class WindowWidget final : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // An arrow key that no control used (a button, a field's Up and Down, a
+    // list's Left and Right) moves the focus along the window's controls:
+    // Up and Left back, Down and Right on. Every control that takes the
+    // focus is in that chain, in the order the window was built.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     Window& owner_;

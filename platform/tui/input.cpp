@@ -209,9 +209,9 @@ void Backend::navigate(Navigation navigation) {
     if (window == nullptr && !application().windows().empty())
         window = dynamic_cast<Window*>(application().windows().front());
     if (window == nullptr) return;
-    if (window->content() == Window::Content::tape) {
+    if (window->content() == Window::Content::tape && window->textView() != nullptr) {
         const std::size_t page = 8;
-        TextView& tape = *objects_->tapeField;
+        TextView& tape = *window->textView();
         switch (navigation) {
         case Navigation::up:
             tape.scrollBy(-1, page);

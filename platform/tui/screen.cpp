@@ -279,7 +279,7 @@ void paintScreen(const ScreenState& state) {
         if (inner.empty()) continue;
         switch (window->content()) {
         case Window::Content::tape:
-            paintTape(*o.tapeField, inner, unicode);
+            if (const TextView* text = window->textView()) paintTape(*text, inner, unicode);
             break;
         case Window::Content::graph:
             paintGraph(state, *window, inner, focused);

@@ -229,6 +229,17 @@ std::unique_ptr<InterfaceObjects> buildInterface(platform::Application& applicat
     o.tapeWindow = build.window(kTapeWindow, Window::Content::tape);
     o.tapeField = build.make<TextView>(o.tapeWindow, platform::Rect{0, 0, 300, 200});
     o.tapeField->setName("tapeField");
+    o.tapeWindow->setTextView(o.tapeField);
+
+    // The help texts read as the tape does.
+    o.shortcutsWindow = build.window(kShortcutsWindow, Window::Content::tape);
+    o.shortcutsField = build.make<TextView>(o.shortcutsWindow, platform::Rect{0, 0, 420, 360});
+    o.shortcutsField->setName("shortcutsField");
+    o.shortcutsWindow->setTextView(o.shortcutsField);
+    o.aboutWindow = build.window(kAboutWindow, Window::Content::tape);
+    o.aboutField = build.make<TextView>(o.aboutWindow, platform::Rect{0, 0, 360, 140});
+    o.aboutField->setName("aboutField");
+    o.aboutWindow->setTextView(o.aboutField);
 
     o.outlets = platform::outletsOf(o);
     return objects;

@@ -183,6 +183,9 @@ class Window final : public platform::Window {
         : platform::Window(application, std::move(title)), content_(content) {}
 
     Content content() const { return content_; }
+    // The text a tape-like panel shows (the tape, the help texts).
+    TextView* textView() const { return textView_; }
+    void setTextView(TextView* view) { textView_ = view; }
     std::vector<Control>& controls() { return controls_; }
     const std::vector<Control>& controls() const { return controls_; }
     // The focused control's index; -1 for none. In a panel whose keys go to
@@ -199,6 +202,7 @@ class Window final : public platform::Window {
 
   private:
     Content content_;
+    TextView* textView_ = nullptr;
     std::vector<Control> controls_;
     int focus_ = -1;
     bool keysToCalculator_ = false;
@@ -217,8 +221,10 @@ struct TuiTypes {
 };
 
 struct InterfaceObjects : platform::Controls<TuiTypes> {
-    Window* graphWindow = nullptr; // graphView->window()
-    Window* tapeWindow = nullptr;  // tapeField->window()
+    Window* graphWindow = nullptr;     // graphView->window()
+    Window* tapeWindow = nullptr;      // tapeField->window()
+    Window* shortcutsWindow = nullptr; // shortcutsField->window()
+    Window* aboutWindow = nullptr;     // aboutField->window()
     platform::Interface outlets;
     platform::Menu menuOwner;
     std::vector<std::unique_ptr<ViewRecord>> views;

@@ -161,9 +161,11 @@ wait_for 5 "the bounds panel" screen_has alg "x min: ["
 screen_has alg "Degrees/Radians" && fail_with_screen alg "the menu stayed open"
 send alg F10
 wait_for 5 "the menu" screen_has alg "Degrees/Radians"
-send alg Up Up Up Up Enter # from Preferences up round to Degrees/Radians
+# From Preferences up round the end: Quit, About Tallywick, Keyboard Shortcuts,
+# Move Right, Move Left, Degrees/Radians.
+send alg Up Up Up Up Up Up Enter
 wait_for 5 "degrees" screen_has alg "DEG ● ALG"
-send alg F10 Up Up Up Up Enter
+send alg F10 Up Up Up Up Up Up Enter
 wait_for 5 "radians" screen_has alg "RAD ● ALG"
 send alg F10
 wait_for 5 "the menu" screen_has alg "Degrees/Radians"

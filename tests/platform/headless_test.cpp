@@ -128,8 +128,9 @@ TEST_F(Headless, HotKeyListAndMenuComeFilled) {
     }
     EXPECT_EQ(ui.hotKeyPopUp->indexOfSelectedItem(), 0);
     ASSERT_EQ(ui.menu->numberOfItems(), static_cast<int>(platform::kMenuEntries.size()));
-    EXPECT_EQ(ui.menu->itemAtIndex(8).title, "Quit");
-    EXPECT_EQ(ui.menu->itemAtIndex(8).action, Action::terminate);
+    const int last = ui.menu->numberOfItems() - 1;
+    EXPECT_EQ(ui.menu->itemAtIndex(last).title, "Quit");
+    EXPECT_EQ(ui.menu->itemAtIndex(last).action, Action::terminate);
 }
 
 TEST_F(Headless, EveryControlSendsItsActionWithItselfAsSender) {

@@ -142,15 +142,16 @@ TEST_F(QtStatusBar, TheMenuShowsEachEntryWithItsShortcutAndSendsItsAction) {
     const QList<QAction*> actions = shown->actions();
     ASSERT_EQ(actions.size(), qsizetype(platform::kMenuEntries.size()));
     const char* texts[] = {
-        "Preferences…\tCtrl+;",    "Units\tCtrl+K", "Bounds",     "Graph\tCtrl+G", "Tape\tCtrl+R",
-        "Degrees/Radians\tCtrl+T", "Move Left",     "Move Right", "Quit\tCtrl+Q"};
+        "Preferences…\tCtrl+;", "Units\tCtrl+K",           "Bounds",      "Graph\tCtrl+G",
+        "Tape\tCtrl+R",         "Degrees/Radians\tCtrl+T", "Move Left",   "Move Right",
+        "Keyboard Shortcuts",   "About Tallywick",         "Quit\tCtrl+Q"};
     for (int k = 0; k < int(actions.size()); ++k) {
         EXPECT_EQ(actions[k]->text().toStdString(), texts[k]);
         // Shown only: the key routing handles the keys, not the menu.
         EXPECT_TRUE(actions[k]->shortcut().isEmpty());
     }
-    actions[6]->trigger(); // Move Left
-    actions[8]->trigger(); // Quit
+    actions[6]->trigger();  // Move Left
+    actions[10]->trigger(); // Quit
     ASSERT_EQ(performed.size(), 2u);
     EXPECT_EQ(performed[0],
               std::make_pair(Action::moveLeft, static_cast<void*>(&menu.itemAtIndex(6))));

@@ -206,6 +206,21 @@ TEST_F(QtViews, TheStripsImagesAndTheIconAreResourcesKnownByName) {
     EXPECT_EQ(objects().smallIcon->image(), backend.imageNamed("active.png"));
 }
 
+// Each size the desktop asks for comes from its own drawing, not scaled from
+// another.
+TEST_F(QtViews, TheWindowIconHasADrawingForEveryThemeSize) {
+    const QIcon icon = QGuiApplication::windowIcon();
+    for (int size : kProgramIconSizes) {
+        SCOPED_TRACE(size);
+        const QImage drawn = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(drawn.size(), QSize(size, size));
+        const QImage file = QImage(QStringLiteral(":/icons/tallywick-%1.png").arg(size))
+                                .convertToFormat(drawn.format());
+        ASSERT_FALSE(file.isNull());
+        EXPECT_EQ(drawn, file);
+    }
+}
+
 // The share of a picture's pixels that are neither clear nor solid: the
 // soft edge a bitmap gets when it is enlarged.
 double softShare(const QImage& image) {
