@@ -67,7 +67,8 @@ echo "item $(item)"
 item_answers "$(item)" || fail "the registered item $(item) does not answer"
 
 step "the item's menu is the strip's"
-/usr/bin/python3 - "$(item)" >"$work/menu.out" 2>&1 <<'PY' || fail "the item's menu: $(tail -n 3 "$work/menu.out")"
+/usr/bin/python3 - "$(item)" "$here/../../platform/interface.h" >"$work/menu.out" 2>&1 <<'PY' || fail "the item's menu: $(tail -n 3 "$work/menu.out")"
+import re
 import sys
 import dbus
 
@@ -81,8 +82,13 @@ revision, layout = menu.GetLayout(0, -1, dbus.Array([], signature="s"),
 # The strip shows each entry's keys after a tab, and so does the item.
 labels = [str(child[1].get("label", "")).split("\t")[0] for child in layout[2]]
 print(labels)
-wanted = ["Preferences…", "Units", "Bounds", "Graph", "Tape", "Degrees/Radians", "Move Left",
-          "Move Right", "Quit"]
+# The strip's menu is made from kMenuEntries: its titles, in order.
+source = open(sys.argv[2], encoding="utf-8").read()
+table = source[source.index("kMenuEntries = {{"):]
+table = table[:table.index("}};")]
+wanted = re.findall(r'\{"([^"]*)", "[^"]*", Action::', table)
+if not wanted:
+    raise SystemExit("no menu entries found in interface.h")
 if [label.replace("&", "") for label in labels if label] != wanted:
     raise SystemExit(f"menu {labels}, expected {wanted}")
 PY
