@@ -7,7 +7,8 @@
 //
 //     hotkey_latency --home CLASS --target CLASS [--runs N]
 //
-// CLASS is part of a window's WM_CLASS. Prints "to_ms back_ms" per run;
+// CLASS is part of a window's WM_CLASS. Prints "to_ms back_ms" per run,
+// after one run that is not reported;
 // exit status 1 when a run's window did not come (3 s deadline each).
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     }
     XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
 
-    for (int run = 0; run < runs; ++run) {
+    // One run first, not reported: the first activation pays for loading.
+    for (int run = -1; run < runs; ++run) {
         if (probe::activeWindow(d) != homeWindow) {
             probe::requestActivation(d, homeWindow);
             probe::waitUntil(d, 3000, [&] { return probe::activeWindow(d) == homeWindow; });
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
                          to < 0 ? target.c_str() : home.c_str());
             return 1;
         }
-        std::printf("%.3f %.3f\n", to, back);
+        if (run >= 0) std::printf("%.3f %.3f\n", to, back);
         std::fflush(stdout);
     }
     XCloseDisplay(d);

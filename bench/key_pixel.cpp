@@ -7,7 +7,8 @@
 //     key_pixel --target CLASS [--min-width PIXELS] [--keys N]
 //
 // CLASS is part of the window's WM_CLASS; windows narrower than PIXELS are
-// passed over. Prints one figure in milliseconds per key; exit status 1
+// passed over. Prints one figure in milliseconds per key, after two keys
+// that are not reported; exit status 1
 // when the window does not come or a key brings no repaint (2 s deadline).
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -78,8 +79,10 @@ int main(int argc, char** argv) {
 
     const KeyCode one = XKeysymToKeycode(d, XK_1);
     const KeyCode backspace = XKeysymToKeycode(d, XK_BackSpace);
-    for (int k = 0; k < keys; ++k) {
-        const KeyCode key = k % 2 == 0 ? one : backspace;
+    // Two keys first, not reported: the first repaints pay for loading
+    // glyphs and the like.
+    for (int k = -2; k < keys; ++k) {
+        const KeyCode key = (k + 2) % 2 == 0 ? one : backspace;
         const double start = probe::nowMs();
         XTestFakeKeyEvent(d, key, True, CurrentTime);
         XFlush(d);
@@ -93,7 +96,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "key_pixel: key %d brought no repaint of %s\n", k, target.c_str());
             return 1;
         }
-        std::printf("%.3f\n", elapsed);
+        if (k >= 0) std::printf("%.3f\n", elapsed);
         std::fflush(stdout);
         quiet(150);
     }
