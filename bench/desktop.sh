@@ -15,7 +15,7 @@
 #     bench/desktop.sh [RESULTS_DIR]
 #
 # SECTIONS (default "hotkey pixel idle longday") picks the parts; ROUNDS
-# (default 3) is how often each program takes its turn, RUNS (default 10) the
+# (default 3) is how often each program takes its turn, HOTKEY_RUNS (default 10) the
 # hot-key runs and KEYS (default 20) the keys of one turn; IDLE_SECONDS
 # (default 60); COMMANDS (default 100000). BUILD_DIR (default build-bench)
 # holds the programs. Writes hotkey.tsv, pixel.tsv, idle.tsv, longday.tsv.
@@ -27,7 +27,7 @@ results=${1:-$root/build-bench/results}
 build=${BUILD_DIR:-$root/build-bench}
 sections=${SECTIONS:-hotkey pixel idle longday}
 rounds=${ROUNDS:-3}
-runs=${RUNS:-10}
+runs=${HOTKEY_RUNS:-10}
 keys=${KEYS:-20}
 idle_seconds=${IDLE_SECONDS:-60}
 commands=${COMMANDS:-100000}

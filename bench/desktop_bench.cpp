@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <clocale>
-#include <iostream>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -221,11 +221,13 @@ int main(int argc, char** argv) {
             ->Arg(lines)
             ->Iterations(1000)
             ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Plot/draw/tallywick", plotDrawTallywick)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Plot/draw/tallywick", plotDrawTallywick)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Plot/draw/floor", plotDrawFloor)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Plot/redraw/tallywick", plotRedrawTallywick)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Plot/redraw/floor", plotRedrawFloor)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Plot/redraw/floor", plotRedrawFloor)
+        ->Unit(benchmark::kMicrosecond);
 
     benchmark::ConsoleReporter console;
     console.SetOutputStream(&out);

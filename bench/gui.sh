@@ -85,6 +85,12 @@ if [ -n "$tallywick_dir" ]; then
 else
   echo "gui.sh: no tallywick-desktop built (build-bench or build-qt); measuring the peers only" >&2
 fi
+# The floor: the least Qt Widgets program that maps one frameless window.
+floor=${FLOOR_FRAMELESS:-$root/build-bench/bench/floor_frameless}
+if [ -x "$floor" ]; then
+  names+=(floor)
+  commands+=("$floor")
+fi
 names+=(speedcrunch qalculate-gtk)
 commands+=(speedcrunch qalculate-gtk)
 

@@ -28,8 +28,8 @@ int main() {
     XClassHint hint{const_cast<char*>("hotkey_floor"), const_cast<char*>("HotkeyFloor")};
     XSetClassHint(d, window, &hint);
     const Atom dock = probe::atom(d, "_NET_WM_WINDOW_TYPE_DOCK");
-    XChangeProperty(d, window, probe::atom(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+    XChangeProperty(d, window, probe::atom(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
     XWMHints wmHints{};
     wmHints.flags = InputHint;
     wmHints.input = True;
@@ -38,7 +38,8 @@ int main() {
 
     // Every combination of the lock modifiers, as a desktop program grabs.
     const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
-    for (unsigned int locks : {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)})
+    for (unsigned int locks :
+         {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)})
         XGrabKey(d, escape, ControlMask | locks, root, True, GrabModeAsync, GrabModeAsync);
     XSync(d, False);
 

@@ -86,9 +86,8 @@ int main(int argc, char** argv) {
         const double start = probe::nowMs();
         XTestFakeKeyEvent(d, key, True, CurrentTime);
         XFlush(d);
-        const bool painted = probe::waitForEvent(d, start + 2000, [&](XEvent& e) {
-            return e.type == damageEvent + XDamageNotify;
-        });
+        const bool painted = probe::waitForEvent(
+            d, start + 2000, [&](XEvent& e) { return e.type == damageEvent + XDamageNotify; });
         const double elapsed = probe::nowMs() - start;
         XTestFakeKeyEvent(d, key, False, CurrentTime);
         XSync(d, False);

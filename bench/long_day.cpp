@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
             const struct mallinfo2 heap = mallinfo2();
             std::fprintf(out, "%ld\t%.2f\t%.2f\t%.2f\t%ld\t%zu\t%zu\n", n,
                          sorted[sorted.size() / 2], sum / double(sorted.size()),
-                         sorted[sorted.size() * 9 / 10], residentKilobytes(),
-                         heap.uordblks / 1024, ui.tapeField->length() * 2);
+                         sorted[sorted.size() * 9 / 10], residentKilobytes(), heap.uordblks / 1024,
+                         ui.tapeField->length() * 2);
             std::fflush(out);
             nextCheckpoint = nextCheckpoint * 10 > options.commands && n < options.commands
                                  ? options.commands

@@ -65,7 +65,8 @@ inline bool classContains(Display* d, Window window, const std::string& part) {
     XFree(hint.res_name);
     XFree(hint.res_class);
     auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         return s;
     };
     const std::string wanted = lower(part);
@@ -94,8 +95,9 @@ inline Window findByClass(Display* d, const std::string& part, int minWidth = 0)
             if (!XQueryTree(d, parent, &root, &up, &children, &count)) continue;
             for (unsigned int i = 0; i < count; ++i) {
                 XWindowAttributes a{};
-                if (classContains(d, children[i], part) && XGetWindowAttributes(d, children[i], &a) &&
-                    a.map_state == IsViewable && a.width >= minWidth) {
+                if (classContains(d, children[i], part) &&
+                    XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+                    a.width >= minWidth) {
                     const Window found = children[i];
                     XFree(children);
                     return found;
