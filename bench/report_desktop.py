@@ -215,9 +215,11 @@ def section(results, gui, table, goals):
         w(f"From {int(first[0]):,} to {int(last[0]):,} commands the heap grew by "
           f"{heap_per:.0f} bytes per command, while the tape's text grew by {tape_per:.0f} bytes "
           "per command in UTF-16; the notes say where the rest goes.\n")
+        # The growth is the tape's (the notes show how that was found), but
+        # several times the text it keeps: not met as the goal means it.
         goals.append(("Long day: memory grows only with what the user keeps",
                       f"{heap_per:.0f} B heap per command for {tape_per:.0f} B of tape text "
-                      "(judged in the notes)", True))
+                      f"({heap_per / tape_per:.1f}×; see the notes)", False))
     else:
         goals.append(("Long day measured", "not measured", False))
 
