@@ -70,7 +70,7 @@ export NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled:
 
 start_display() {
   display=:$((90 + RANDOM % 100))
-  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > "$scratch/xvfb.log" 2>&1 &
+  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset > "$scratch/xvfb.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do
     xdpyinfo -display "$display" > /dev/null 2>&1 && break

@@ -30,7 +30,7 @@ export XDG_DATA_HOME=$scratch/home/.local/share XDG_STATE_HOME=$scratch/home/.lo
 export XDG_RUNTIME_DIR=$scratch/run NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled:
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > /dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset > /dev/null 2>&1 &
 Xvfb_pid=$!
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 for _ in $(seq 100); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.05; done
