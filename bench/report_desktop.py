@@ -146,6 +146,14 @@ def section(results, gui, table, goals):
         t.add(label, *cells, f"{r:.2f}" if r else MISSING, f"≤ {limit}", _verdict(ok))
     w(t.text() + "\n")
 
+    memory = [results / f"startup_memory.{n}.txt" for n in ("tallywick", "floor")]
+    if all(p.exists() for p in memory):
+        w("Where the memory over the floor sits (`bench/startup_profile.sh`: resident kilobytes by "
+          "mapping after 2 s idle, the largest first; Tallywick left, the floor right):\n")
+        left, right = (p.read_text().splitlines() for p in memory)
+        rows = [f"{a:<44} | {b}" for a, b in zip(left, right)]
+        w("```\n" + "\n".join(rows) + "\n```\n")
+
     # ---- idle -----------------------------------------------------------
     idle = _tsv(results / "idle.tsv")
     w("### Idle cost\n")

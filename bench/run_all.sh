@@ -63,5 +63,8 @@ build-bench/bench/desktop_bench --benchmark_repetitions="${DESKTOP_REPETITIONS:-
 echo "== as a user feels it" >&2
 bench/desktop.sh "$results"
 
+echo "== where start-up time and memory go" >&2
+bench/startup_profile.sh build-bench "$results"
+
 python3 bench/report.py "$results" BENCHMARKS.md
 echo "wrote BENCHMARKS.md" >&2
