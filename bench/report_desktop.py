@@ -160,9 +160,11 @@ def section(results, gui, table, goals):
     w("All four programs started together and left alone; after 5 s, CPU time (`utime + stime` of "
       "`/proc/PID/stat`) and context switches (voluntary and involuntary, summed over "
       "`/proc/PID/task/*/status`) over the next `IDLE_SECONDS` (default 60), and `perf stat -e "
-      "task-clock,context-switches -p PID` over the same span.\n")
-    t = table(["Program", "Seconds", "CPU (/proc)", "Context switches", "Per second",
-               "perf task-clock", "perf context switches"])
+      "task-clock,context-switches -p PID` over the same span. Wake-ups per second and the CPU "
+      "comparison use perf's figures where perf could watch (`/proc`'s CPU time counts in 10-ms "
+      "ticks, and its sum of switches loses a thread that ends in between).\n")
+    t = table(["Program", "Seconds", "CPU (/proc)", "Context switches (/proc)",
+               "perf task-clock", "perf context switches", "Switches per second"])
     figures = {}
     for name, label in (("tallywick", "Tallywick"), ("speedcrunch", "SpeedCrunch"),
                         ("qalculate-gtk", "qalculate-gtk"), ("floor", "Floor: frameless Qt window")):
@@ -171,14 +173,20 @@ def section(results, gui, table, goals):
             t.add(label, *([MISSING] * 6))
             continue
         seconds, cpu, switches, perf_ms, perf_cs = f[0], f[1], f[2], f[3], f[4]
-        per_second = int(switches) / float(seconds)
+        # perf counts every switch of the span; the sum over /proc drops a
+        # thread that ended in between (it can even come out negative).
+        try:
+            per_second = int(perf_cs) / float(seconds)
+        except ValueError:
+            per_second = int(switches) / float(seconds)
         try:
             cpu_figure = float(perf_ms)
         except ValueError:
             cpu_figure = float(cpu)
         figures[name] = (per_second, cpu_figure)
-        t.add(label, seconds, f"{cpu} ms", switches, f"{per_second:.2f}",
-              f"{perf_ms} ms" if perf_ms != "-" else MISSING, perf_cs if perf_cs != "-" else MISSING)
+        t.add(label, seconds, f"{cpu} ms", switches,
+              f"{perf_ms} ms" if perf_ms != "-" else MISSING, perf_cs if perf_cs != "-" else MISSING,
+              f"{per_second:.2f}")
     w(t.text() + "\n")
     if "tallywick" in figures:
         per_second, cpu = figures["tallywick"]
