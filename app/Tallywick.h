@@ -50,6 +50,9 @@ class Tallywick : public platform::ActionTarget, public platform::Interface {
     void view();
     void scrollStack2();
     void toggleMode();
+    // Shows the input mode beside the angle icon, so that it is told by more
+    // than the colours of the lines.
+    void displayMode();
     void append(const char* text);
 
     // Command line (command_line.cpp).
