@@ -50,4 +50,5 @@ void Tallywick::performAction(platform::Action action, void* sender) {
         terminate();
         break;
     }
+    saveSession();
 }
