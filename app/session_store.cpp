@@ -1,5 +1,6 @@
 #include "app/session_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -365,8 +366,9 @@ std::optional<Snapshot> Store::readSnapshot() {
         ::close(fd);
         return std::nullopt;
     }
-    // Read one byte past the limit, so that a file that grew is caught too.
-    text.resize(kMaxSnapshotBytes + 1);
+    // Up to one byte past the limit, so that a file that grew is caught too.
+    const auto expected = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    text.resize(std::min(expected, kMaxSnapshotBytes) + 1);
     std::size_t have = 0;
     while (have < text.size()) {
         const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
