@@ -101,12 +101,12 @@ TEST(Script, AMalformedLineStopsTheRunWithItsNumber) {
         {"tick 1000001", "tick takes a count from 0 to 1000000"},
         {"type", "type needs a text"},
         {"key", "key needs a name or a character code"},
-        {"key return", "unknown key 'return' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote "
-                       "or a code up to 65535)"},
-        {"key 65536", "unknown key '65536' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote or "
-                      "a code up to 65535)"},
-        {"key -1", "unknown key '-1' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote or a "
-                   "code up to 65535)"},
+        {"key return", "unknown key 'return' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote, "
+                       "Up, Down or a code up to 65535)"},
+        {"key 65536", "unknown key '65536' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote, "
+                      "Up, Down or a code up to 65535)"},
+        {"key -1", "unknown key '-1' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote, Up, "
+                   "Down or a code up to 65535)"},
         {"cmd", "cmd needs exactly one character"},
         {"cmd ab", "cmd needs exactly one character"},
         {"cmd-repeat ", "cmd needs exactly one character"},
