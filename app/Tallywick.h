@@ -111,6 +111,10 @@ class Tallywick : public platform::ActionTarget, public platform::Interface {
 
     // Preferences and angle mode (preferences.cpp).
     void loadPrefs();
+    void setRestoreSession(void* sender);
+    void clearSession(void* sender);
+    void setTrayIcon(void* sender);
+    void setStartAtLogin(void* sender);
     void toggleTrig();
     void displayTrig();
 

@@ -18,6 +18,18 @@ void Tallywick::performAction(platform::Action action, void* sender) {
     case Action::setHotKey:
         setHotKey(sender);
         break;
+    case Action::setRestoreSession:
+        setRestoreSession(sender);
+        break;
+    case Action::clearSession:
+        clearSession(sender);
+        break;
+    case Action::setTrayIcon:
+        setTrayIcon(sender);
+        break;
+    case Action::setStartAtLogin:
+        setStartAtLogin(sender);
+        break;
     case Action::moveLeft:
         moveLeft(sender);
         break;

@@ -43,6 +43,12 @@ void Tallywick::loadPrefs() {
         bounds[2] = kDefaultYMin;
         bounds[3] = kDefaultYMax;
     }
+    // Each check box's key holds the state that is not the default, so an
+    // empty store means the defaults.
+    restoreSessionBox->setState(userDefaults->integerForKey("sessionRestoreOff") == 0);
+    trayIconBox->setState(userDefaults->integerForKey("trayIconOff") == 0);
+    loginStartBox->setState(userDefaults->integerForKey("startAtLogin") != 0);
+
     xMin->setDoubleValue(bounds[0]);
     xMax->setDoubleValue(bounds[1]);
     yMin->setDoubleValue(bounds[2]);
@@ -50,6 +56,20 @@ void Tallywick::loadPrefs() {
 
     // Stores the bounds, defaults included, from the first start on.
     alteredBounds(this);
+}
+
+void Tallywick::setRestoreSession(void*) {
+    userDefaults->setInteger(restoreSessionBox->state() ? 0 : 1, "sessionRestoreOff");
+}
+
+void Tallywick::clearSession(void*) {}
+
+void Tallywick::setTrayIcon(void*) {
+    userDefaults->setInteger(trayIconBox->state() ? 0 : 1, "trayIconOff");
+}
+
+void Tallywick::setStartAtLogin(void*) {
+    userDefaults->setInteger(loginStartBox->state() ? 1 : 0, "startAtLogin");
 }
 
 void Tallywick::toggleTrig() {

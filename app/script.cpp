@@ -208,6 +208,13 @@ class Runner {
         return {};
     }
 
+    Outcome toggle(Argument box) {
+        if (!box || !backend_.toggleCheckBox(*box)) {
+            return Failure{"toggle needs restoreSessionBox, trayIconBox or loginStartBox"};
+        }
+        return {};
+    }
+
     Outcome set(Argument argument) {
         const auto [field, value] = split(argument);
         headless::TextField* target = nullptr;
@@ -223,8 +230,12 @@ class Runner {
     Outcome action(Argument name) {
         using platform::Action;
         static constexpr Action kAllowed[] = {
-            Action::convert,   Action::changeUnitType,     Action::setHotKey,     Action::moveLeft,
-            Action::moveRight, Action::toggleBoundsWindow, Action::alteredBounds,
+            Action::convert,         Action::changeUnitType,
+            Action::setHotKey,       Action::setRestoreSession,
+            Action::clearSession,    Action::setTrayIcon,
+            Action::setStartAtLogin, Action::moveLeft,
+            Action::moveRight,       Action::toggleBoundsWindow,
+            Action::alteredBounds,
         };
         const std::optional<Action> found =
             name ? platform::actionNamed(*name) : std::optional<Action>();
@@ -234,8 +245,9 @@ class Runner {
                 return {};
             }
         }
-        return Failure{"action needs convert:, changeUnitType:, setHotKey:, moveLeft:, "
-                       "moveRight:, toggleBoundsWindow: or alteredBounds:"};
+        return Failure{"action needs convert:, changeUnitType:, setHotKey:, "
+                       "setRestoreSession:, clearSession:, setTrayIcon:, setStartAtLogin:, "
+                       "moveLeft:, moveRight:, toggleBoundsWindow: or alteredBounds:"};
     }
 
     // Reports.
@@ -337,6 +349,7 @@ const Runner::Command Runner::kCommands[] = {
     {"activate", &Runner::activate, true},
     {"deactivate", &Runner::deactivate, true},
     {"select", &Runner::select},
+    {"toggle", &Runner::toggle},
     {"set", &Runner::set},
     {"action", &Runner::action},
     {"show", &Runner::show, true},

@@ -20,9 +20,13 @@
 //   deactivate         the desktop gives the focus to another program
 //   select OUTLET ENTRY  selects an entry of unitPopUp, unitFrom, unitTo or
 //                      hotKeyPopUp by index or by title, without its action
+//   toggle BOX         a click on restoreSessionBox, trayIconBox or
+//                      loginStartBox: it flips and sends its action
 //   set FIELD VALUE    sets the text of xMin, xMax, yMin or yMax
-//   action NAME        sends convert:, changeUnitType:, setHotKey:, moveLeft:,
-//                      moveRight:, toggleBoundsWindow: or alteredBounds: with the
+//   action NAME        sends convert:, changeUnitType:, setHotKey:,
+//                      setRestoreSession:, clearSession:, setTrayIcon:,
+//                      setStartAtLogin:, moveLeft:, moveRight:,
+//                      toggleBoundsWindow: or alteredBounds: with the
 //                      controller as sender
 //
 // and the reports, on standard output:

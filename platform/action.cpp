@@ -8,7 +8,8 @@ namespace {
 
 // Indexed by Action.
 constexpr std::array<std::string_view, kActionCount> kNames = {
-    "convert:",          "changeUnitType:",     "setHotKey:",        "moveLeft:",
+    "convert:",          "changeUnitType:",     "setHotKey:",        "setRestoreSession:",
+    "clearSession:",     "setTrayIcon:",        "setStartAtLogin:",  "moveLeft:",
     "moveRight:",        "toggleBoundsWindow:", "alteredBounds:",    "showPreferences:",
     "toggleUnitWindow:", "toggleGraphWindow:",  "toggleTapeWindow:", "toggleTrig:",
     "terminate:",

@@ -15,6 +15,10 @@ enum class Action {
     changeUnitType,
     // Preferences window
     setHotKey,
+    setRestoreSession,
+    clearSession,
+    setTrayIcon,
+    setStartAtLogin,
     // Preferences window and menu
     moveLeft,
     moveRight,

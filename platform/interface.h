@@ -10,7 +10,9 @@
 //                 22 pixels wide, showing the program's icon. Neither belongs
 //                 to a window (View::window() is null): their events come
 //                 without a window. menu: opened from the item.
-//   Preferences   hotKeyPopUp (kHotKeyTitles), buttons Left and Right
+//   Preferences   hotKeyPopUp (kHotKeyTitles), buttons Left and Right, the
+//                 check boxes restoreSessionBox, trayIconBox, loginStartBox
+//                 and the button "Clear the session"
 //   Units         unitPopUp, unitFrom, unitTo, button Convert
 //   Bounds        text fields xMin, xMax, yMin, yMax, button Apply
 //   Graph         graphView (named "graph"), the plot (240 x 180), button Bounds…
@@ -33,6 +35,7 @@
 
 namespace platform {
 
+class CheckBox;
 class CustomView;
 class ImageView;
 class Menu;
@@ -57,6 +60,9 @@ class Window;
     X(Menu, menu, "menu")                                                                          \
     X(Window, prefsWindow, "prefsWindow")                                                          \
     X(PopUpButton, hotKeyPopUp, "hotKeyPopUp")                                                     \
+    X(CheckBox, restoreSessionBox, "restoreSessionBox")                                            \
+    X(CheckBox, trayIconBox, "trayIconBox")                                                        \
+    X(CheckBox, loginStartBox, "loginStartBox")                                                    \
     X(Window, unitWindow, "unitWindow")                                                            \
     X(PopUpButton, unitPopUp, "unitPopUp")                                                         \
     X(PopUpButton, unitFrom, "unitFrom")                                                           \
@@ -77,6 +83,7 @@ struct PlatformTypes {
     using TextView = platform::TextView;
     using ImageView = platform::ImageView;
     using PopUpButton = platform::PopUpButton;
+    using CheckBox = platform::CheckBox;
     using CustomView = platform::CustomView;
     using Window = platform::Window;
     using Menu = platform::Menu;
@@ -168,7 +175,8 @@ inline constexpr std::array<MenuEntry, 9> kMenuEntries = {{
 Menu makeMenu();
 
 // A control and the action it sends: a button when clicked, a pop-up list
-// when the user chooses an entry, a bound field when Return is pressed in it.
+// when the user chooses an entry, a check box when the user flips it, a bound
+// field when Return is pressed in it.
 // The sender is the control itself (for a pop-up list or a field, its
 // outlet). control is the outlet name for the outlets, else the button's name.
 struct Connection {
@@ -176,10 +184,14 @@ struct Connection {
     std::string_view title; // a button's label; "" for the others
     Action action;
 };
-inline constexpr std::array<Connection, 11> kConnections = {{
+inline constexpr std::array<Connection, 15> kConnections = {{
     {"hotKeyPopUp", "", Action::setHotKey},
     {"moveLeftButton", "Left", Action::moveLeft},
     {"moveRightButton", "Right", Action::moveRight},
+    {"restoreSessionBox", "Restore the session at start", Action::setRestoreSession},
+    {"clearSessionButton", "Clear the session", Action::clearSession},
+    {"trayIconBox", "Show in the system tray", Action::setTrayIcon},
+    {"loginStartBox", "Start at login", Action::setStartAtLogin},
     {"unitPopUp", "", Action::changeUnitType},
     {"convertButton", "Convert", Action::convert},
     {"xMin", "", Action::alteredBounds},

@@ -84,7 +84,9 @@ class PopUpButton : public View {
 
   protected:
     // The user chose index on screen (the backend then sends the action).
-    void userDidSelect(int index) { selected_ = index >= 0 && index < numberOfItems() ? index : -1; }
+    void userDidSelect(int index) {
+        selected_ = index >= 0 && index < numberOfItems() ? index : -1;
+    }
     // Hooks: show the change.
     virtual void didRemoveAllItems() = 0;
     virtual void didAddItem(const std::string& title) = 0;
@@ -93,6 +95,14 @@ class PopUpButton : public View {
   private:
     std::vector<std::string> items_;
     int selected_ = -1;
+};
+
+// An on/off choice with its title beside it. A click of the user flips it
+// and then sends its action (interface.h: kConnections); setState does not.
+class CheckBox : public View {
+  public:
+    virtual bool state() const = 0;
+    virtual void setState(bool on) = 0;
 };
 
 // An image resource, known by its file name ("active.png"). Backends hand out

@@ -277,6 +277,15 @@ bool Backend::chooseItemWithTitle(std::string_view popUp, const std::string& tit
     return list && chooseItemAtIndex(popUp, list->indexOfItemWithTitle(title));
 }
 
+bool Backend::toggleCheckBox(std::string_view box) {
+    if (!objects_) return false;
+    auto* checkBox = dynamic_cast<CheckBox*>(objects_->viewNamed(box));
+    if (!checkBox) return false;
+    checkBox->setState(!checkBox->state());
+    trigger(box);
+    return true;
+}
+
 bool Backend::chooseMenuItem(const std::string& title) {
     if (!objects_ || !target_) return false;
     const int index = objects_->menu->indexOfItemWithTitle(title);

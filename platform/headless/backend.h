@@ -173,6 +173,9 @@ class Backend final : public platform::Backend {
     bool chooseItemAtIndex(std::string_view popUp, int index);
     bool chooseItemWithTitle(std::string_view popUp, const std::string& title);
     bool chooseMenuItem(const std::string& title);
+    // The user clicks a check box (by outlet name): it flips, then sends its
+    // action.
+    bool toggleCheckBox(std::string_view box);
 
   private:
     void performAction(Action action, void* sender, const std::string& senderName);

@@ -177,8 +177,9 @@ class Builder {
 
 } // namespace
 
-std::array<ViewRecord*, 6> InterfaceObjects::extraControls() const {
-    return {smallIcon, moveLeftButton, moveRightButton, convertButton, applyButton, boundsButton};
+std::array<ViewRecord*, 7> InterfaceObjects::extraControls() const {
+    return {smallIcon,     moveLeftButton, moveRightButton, clearSessionButton,
+            convertButton, applyButton,    boundsButton};
 }
 
 ViewRecord* InterfaceObjects::viewNamed(std::string_view name) const {
@@ -219,8 +220,13 @@ buildInterface(platform::Application& application, Canvas& canvas, Journal& jour
     o.menuOwner = makeMenu();
     o.menu = &o.menuOwner;
 
-    o.prefsWindow = build.window(kPrefsWindow, Rect{0, 0, 240, 100});
+    o.prefsWindow = build.window(kPrefsWindow, Rect{0, 0, 240, 220});
     View* content = o.prefsWindow->contentView();
+    o.restoreSessionBox = build.make<CheckBox>(content, Rect{20, 180, 200, 22});
+    o.clearSessionButton =
+        build.button(o.prefsWindow, "clearSessionButton", Rect{20, 150, 140, 26});
+    o.trayIconBox = build.make<CheckBox>(content, Rect{20, 120, 200, 22});
+    o.loginStartBox = build.make<CheckBox>(content, Rect{20, 95, 200, 22});
     o.hotKeyPopUp = build.make<PopUpButton>(content, Rect{20, 60, 200, 26});
     for (std::string_view title : kHotKeyTitles)
         o.hotKeyPopUp->addItemWithTitle(std::string(title));

@@ -187,6 +187,16 @@ class PopUpButton final : public ViewOf<platform::PopUpButton> {
     void didSelectItem(int) override {}
 };
 
+class CheckBox final : public ViewOf<platform::CheckBox> {
+  public:
+    using ViewOf::ViewOf;
+    bool state() const override { return on_; }
+    void setState(bool on) override { on_ = on; }
+
+  private:
+    bool on_ = false;
+};
+
 class ImageView final : public ViewOf<platform::ImageView> {
   public:
     // image: shown from the start, without a journal line.
@@ -238,6 +248,7 @@ struct HeadlessTypes {
     using TextView = headless::TextView;
     using ImageView = headless::ImageView;
     using PopUpButton = headless::PopUpButton;
+    using CheckBox = headless::CheckBox;
     using CustomView = headless::CustomView;
     using Window = headless::Window;
     using Menu = platform::Menu;
@@ -249,6 +260,7 @@ struct InterfaceObjects : platform::Controls<HeadlessTypes> {
     ImageView* smallIcon = nullptr; // the collapsed item's icon, in smallView
     Button* moveLeftButton = nullptr;
     Button* moveRightButton = nullptr;
+    Button* clearSessionButton = nullptr;
     Button* convertButton = nullptr;
     Button* applyButton = nullptr;
     Button* boundsButton = nullptr;
@@ -267,7 +279,7 @@ struct InterfaceObjects : platform::Controls<HeadlessTypes> {
     std::vector<std::unique_ptr<Window>> windows;
 
   private:
-    std::array<ViewRecord*, 6> extraControls() const;
+    std::array<ViewRecord*, 7> extraControls() const;
 };
 
 // Builds every object; no delegate is set yet. image answers imageNamed.

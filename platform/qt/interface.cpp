@@ -41,6 +41,10 @@ Button* button(std::string_view name, const Rect& frame, QWidget* parent) {
     return new Button(frame, buttonTitle(name), parent);
 }
 
+CheckBox* checkBox(std::string_view name, const Rect& frame, QWidget* parent) {
+    return new CheckBox(frame, buttonTitle(name), parent);
+}
+
 void label(const Rect& frame, const char* text, QWidget* parent) {
     new Label(frame, QString::fromUtf8(text), parent);
 }
@@ -94,8 +98,12 @@ void buildWindows(InterfaceObjects& o, platform::Application& application, Drawi
         return o.windows.back().get();
     };
 
-    o.prefsWindow = window(kPrefsWindow, QSize(300, 110));
+    o.prefsWindow = window(kPrefsWindow, QSize(300, 240));
     QWidget* content = &o.prefsWindow->content();
+    o.restoreSessionBox = checkBox("restoreSessionBox", Rect{16, 202, 268, 26}, content);
+    o.clearSessionButton = button("clearSessionButton", Rect{36, 168, 150, 30}, content);
+    o.trayIconBox = checkBox("trayIconBox", Rect{16, 134, 268, 26}, content);
+    o.loginStartBox = checkBox("loginStartBox", Rect{16, 104, 268, 26}, content);
     label(Rect{16, 66, 70, 28}, "Hot key:", content);
     o.hotKeyPopUp = new PopUp(Rect{90, 66, 194, 28}, content);
     for (std::string_view title : kHotKeyTitles)
@@ -172,10 +180,11 @@ StripLayout stripLayout(const QFont& font) {
     return layout;
 }
 
-std::array<std::pair<std::string_view, QWidget*>, 6> InterfaceObjects::extraControls() const {
+std::array<std::pair<std::string_view, QWidget*>, 7> InterfaceObjects::extraControls() const {
     return {{{"smallIcon", smallIcon},
              {"moveLeftButton", moveLeftButton},
              {"moveRightButton", moveRightButton},
+             {"clearSessionButton", clearSessionButton},
              {"convertButton", convertButton},
              {"applyButton", applyButton},
              {"boundsButton", boundsButton}}};
@@ -211,6 +220,8 @@ void connectControls(const InterfaceObjects& objects,
         auto fire = [send, action, view] { send(action, view); };
         if (auto* button = dynamic_cast<Button*>(control)) {
             button->onAction(fire);
+        } else if (auto* box = dynamic_cast<CheckBox*>(control)) {
+            box->onAction(fire);
         } else if (auto* popUp = dynamic_cast<PopUp*>(control)) {
             popUp->onAction(fire);
         } else if (auto* field = dynamic_cast<EditField*>(control)) {

@@ -58,6 +58,7 @@ struct QtTypes {
     using TextView = TapeView;
     using ImageView = qt::ImageView;
     using PopUpButton = PopUp;
+    using CheckBox = qt::CheckBox;
     using CustomView = DrawnView;
     using Window = qt::Window;
     using Menu = platform::Menu;
@@ -67,6 +68,7 @@ struct InterfaceObjects : platform::Controls<QtTypes> {
     ImageView* smallIcon = nullptr;
     Button* moveLeftButton = nullptr;
     Button* moveRightButton = nullptr;
+    Button* clearSessionButton = nullptr;
     Button* convertButton = nullptr;
     Button* applyButton = nullptr;
     Button* boundsButton = nullptr;
@@ -85,7 +87,7 @@ struct InterfaceObjects : platform::Controls<QtTypes> {
     QWidget* controlNamed(std::string_view name) const;
 
   private:
-    std::array<std::pair<std::string_view, QWidget*>, 6> extraControls() const;
+    std::array<std::pair<std::string_view, QWidget*>, 7> extraControls() const;
 };
 
 // Builds every object; no delegate is set and no action connected yet.

@@ -382,6 +382,15 @@ Button::Button(const Rect& frame, const QString& title, QWidget* parent)
     });
 }
 
+CheckBox::CheckBox(const Rect& frame, const QString& title, QWidget* parent)
+    : ViewWidget(frame, parent) {
+    setText(title);
+    // clicked comes from the user only, not from setState.
+    QObject::connect(this, &QCheckBox::clicked, this, [this] {
+        if (action_) action_();
+    });
+}
+
 Label::Label(const Rect& frame, const QString& text, QWidget* parent) : ViewWidget(frame, parent) {
     setText(text);
 }

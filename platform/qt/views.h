@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -290,6 +291,18 @@ class DrawnView final : public ViewWidget<QWidget, platform::CustomView> {
 class Button final : public ViewWidget<QPushButton, platform::View> {
   public:
     Button(const Rect& frame, const QString& title, QWidget* parent);
+    void onAction(std::function<void()> action) { action_ = std::move(action); }
+
+  private:
+    std::function<void()> action_;
+};
+
+// An on/off choice; a click of the user sends the action.
+class CheckBox final : public ViewWidget<QCheckBox, platform::CheckBox> {
+  public:
+    CheckBox(const Rect& frame, const QString& title, QWidget* parent);
+    bool state() const override { return isChecked(); }
+    void setState(bool on) override { setChecked(on); }
     void onAction(std::function<void()> action) { action_ = std::move(action); }
 
   private:

@@ -177,4 +177,42 @@ TEST_F(PreferencesTest, TheModeDecidesHowAnglesAreRead) {
     EXPECT_EQ(evaluate("asin(1)"), std::asin(1.0));
 }
 
+// The check boxes of the Preferences window: each shows its stored setting
+// at start (an empty store means the default), and a click stores the new
+// state under a key that holds only the non-default state.
+struct CheckBoxCase {
+    const char* box;
+    const char* key;
+    bool byDefault;
+};
+constexpr CheckBoxCase kCheckBoxes[] = {
+    {"restoreSessionBox", "sessionRestoreOff", true},
+    {"trayIconBox", "trayIconOff", true},
+    {"loginStartBox", "startAtLogin", false},
+};
+
+TEST_F(PreferencesTest, CheckBoxesShowTheStoreAndAClickStoresTheirState) {
+    const auto boxNamed = [this](std::string_view name) {
+        return dynamic_cast<platform::headless::CheckBox*>(ui->viewNamed(name));
+    };
+    controller.loadPrefs();
+    for (const CheckBoxCase& c : kCheckBoxes) {
+        SCOPED_TRACE(c.box);
+        platform::headless::CheckBox* box = boxNamed(c.box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->state(), c.byDefault);
+
+        ASSERT_TRUE(backend.toggleCheckBox(c.box));
+        EXPECT_EQ(box->state(), !c.byDefault);
+        EXPECT_EQ(store().integerForKey(c.key), 1);
+        ASSERT_TRUE(backend.toggleCheckBox(c.box));
+        EXPECT_EQ(store().integerForKey(c.key), 0);
+    }
+    // A store holding the other state shows it at the next start.
+    for (const CheckBoxCase& c : kCheckBoxes) store().setInteger(1, c.key);
+    controller.loadPrefs();
+    for (const CheckBoxCase& c : kCheckBoxes) EXPECT_EQ(boxNamed(c.box)->state(), !c.byDefault);
+    EXPECT_FALSE(backend.toggleCheckBox("hotKeyPopUp")); // not a check box
+}
+
 } // namespace

@@ -92,6 +92,10 @@ TEST(Script, AMalformedLineStopsTheRunWithItsNumber) {
         const char* line;
         const char* message;
     };
+    constexpr const char* kActionNeeds =
+        "action needs convert:, changeUnitType:, setHotKey:, setRestoreSession:, clearSession:, "
+        "setTrayIcon:, setStartAtLogin:, moveLeft:, moveRight:, toggleBoundsWindow: or "
+        "alteredBounds:";
     const Case cases[] = {
         {"bogus", "unknown command 'bogus'"},
         {"Show", "unknown command 'Show'"},
@@ -115,10 +119,10 @@ TEST(Script, AMalformedLineStopsTheRunWithItsNumber) {
         {"select unitTo km", "unitTo has no entry 'km'"},
         {"set xMin", "set needs xMin, xMax, yMin or yMax and a value"},
         {"set zMin 1", "set needs xMin, xMax, yMin or yMax and a value"},
-        {"action", "action needs convert:, changeUnitType:, setHotKey:, moveLeft:, moveRight:, "
-                   "toggleBoundsWindow: or alteredBounds:"},
-        {"action terminate:", "action needs convert:, changeUnitType:, setHotKey:, moveLeft:, "
-                              "moveRight:, toggleBoundsWindow: or alteredBounds:"},
+        {"action", kActionNeeds},
+        {"action terminate:", kActionNeeds},
+        {"toggle", "toggle needs restoreSessionBox, trayIconBox or loginStartBox"},
+        {"toggle hotKeyPopUp", "toggle needs restoreSessionBox, trayIconBox or loginStartBox"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -285,4 +285,15 @@ TEST_F(QtProgram, QuitEndsTheEventLoop) {
     EXPECT_EQ(backend.application().run(), 0); // returns at once
 }
 
+TEST_F(QtProgram, AClickOnAPreferencesCheckBoxStoresItsState) {
+    QAbstractButton* box = ui->trayIconBox;
+    ASSERT_TRUE(box->isChecked()); // shown by default
+    box->click();
+    EXPECT_FALSE(ui->trayIconBox->state());
+    EXPECT_NE(settingsText().find("trayIconOff=1\n"), std::string::npos);
+    // Set by the program, it sends nothing.
+    ui->loginStartBox->setState(true);
+    EXPECT_EQ(settingsText().find("startAtLogin"), std::string::npos);
+}
+
 } // namespace
