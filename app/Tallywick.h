@@ -111,7 +111,9 @@ class Tallywick : public platform::ActionTarget, public platform::Interface {
 
     // Preferences and angle mode (preferences.cpp).
     void loadPrefs();
+    // Takes effect at the next start.
     void setRestoreSession(void* sender);
+    // Empties the kept session and starts afresh (session.cpp).
     void clearSession(void* sender);
     void setTrayIcon(void* sender);
     void setStartAtLogin(void* sender);
@@ -143,8 +145,6 @@ class Tallywick : public platform::ActionTarget, public platform::Interface {
     void appendCommand(const char* text);
     // Up (older) and Down on the command line.
     void recallLine(bool older);
-    // Empties the kept session and starts afresh.
-    void forgetSession();
 
     // Controls and menu items of the interface (actions.cpp).
     void performAction(platform::Action action, void* sender) override;

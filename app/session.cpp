@@ -135,7 +135,7 @@ void Tallywick::recallLine(bool older) {
     calc::overwrite = 0;
 }
 
-void Tallywick::forgetSession() {
+void Tallywick::clearSession(void*) {
     // Clearing the session starts afresh now, as a start with nothing kept
     // would: the stack, the bindings made by '>', the tape and the recalled
     // lines go; the input mode stays, as the keys the user is typing with.

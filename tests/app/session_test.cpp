@@ -230,7 +230,7 @@ TEST_F(SessionTest, ClearingStartsAfreshInTheSameMode) {
     enter("2>a");
     enter("5>pi");
     press('`');
-    controller.forgetSession();
+    controller.performAction(platform::Action::clearSession, nullptr);
     EXPECT_TRUE(stack().empty());
     EXPECT_EQ(ui->tapeField->string(), "");
     EXPECT_EQ(calc::mode, 1);
