@@ -305,8 +305,11 @@ std::optional<Location> defaultLocation() {
         base = std::string(home) + "/.local/state";
     else
         return std::nullopt;
-    const std::string folder = base + "/Tallywick";
-    return Location{folder + "/session", folder + "/tape", folder + "/lock", folder};
+    // Named as --session names them, so that script mode given this file
+    // shares the desktop program's session, and its lock.
+    Location location = locationOf(base + "/Tallywick/session");
+    location.folder = base + "/Tallywick";
+    return location;
 }
 
 Location locationOf(const std::string& snapshotFile) {

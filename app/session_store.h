@@ -73,8 +73,9 @@ struct Location {
     std::string lock;
     std::string folder; // made when missing; "" makes none
 };
-// $XDG_STATE_HOME/Tallywick/ (~/.local/state/Tallywick/); nothing when
-// neither variable gives an absolute folder.
+// $XDG_STATE_HOME/Tallywick/session (~/.local/state/Tallywick/session), with
+// its journal and lock beside it; nothing when neither variable gives an
+// absolute folder.
 std::optional<Location> defaultLocation();
 // FILE, FILE.tape and FILE.lock: script mode's --session FILE.
 Location locationOf(const std::string& snapshotFile);

@@ -469,7 +469,11 @@ TEST(SessionLocation, FollowsTheBaseDirectoryRules) {
         }
         ASSERT_TRUE(location);
         EXPECT_EQ(location->folder, c.folder);
-        EXPECT_EQ(location->snapshot, std::string(c.folder) + "/session");
+        // Named as script mode's --session names them: the two share a lock.
+        const session::Location named = session::locationOf(std::string(c.folder) + "/session");
+        EXPECT_EQ(location->snapshot, named.snapshot);
+        EXPECT_EQ(location->journal, named.journal);
+        EXPECT_EQ(location->lock, named.lock);
     }
     savedState ? ::setenv("XDG_STATE_HOME", state.c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
     savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");

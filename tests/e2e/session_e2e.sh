@@ -27,7 +27,7 @@ activate() {
   wait_for 10 "the program to become active" active_is "$program"
 }
 
-journal_lines() { [ -f "$state/tape" ] && [ "$(wc -l <"$state/tape")" -eq "$1" ]; }
+journal_lines() { [ -f "$state/session.tape" ] && [ "$(wc -l <"$state/session.tape")" -eq "$1" ]; }
 in_rpn_mode() { [ -f "$state/session" ] && grep -qx 'mode 1' "$state/session"; }
 
 # The state both restarts must bring back.
