@@ -100,6 +100,18 @@ activate
 check_session
 grep -q '^tallywick:' "$work/tallywick.err" && fail "a restore that worked said something on standard error"
 
+step "script mode on the same session restores it, says it saves nothing, and does not"
+before=$(cat "$state/session" "$state/session.tape")
+printf 'type 1\nkey Return\nstack\n' |
+  timeout 20 "${run_env[@]}" "$bin/tallywick" --script - --session "$state/session" \
+    >"$work/script.out" 2>"$work/script.err" || fail "script mode failed"
+grep -q '^tallywick: another Tallywick keeps the session' "$work/script.err" ||
+  fail "script mode did not say the session is held: $(cat "$work/script.err")"
+grep -qx '4.4408920985e-16\|4.4408920985006262e-16' "$work/script.out" ||
+  fail "script mode did not restore the stack"
+[ "$(cat "$state/session" "$state/session.tape")" = "$before" ] ||
+  fail "script mode wrote a session it does not hold"
+
 step "a fresh session killed with -9 comes back too"
 key ctrl+q
 wait_for 10 "the program to end" exited "$program"
