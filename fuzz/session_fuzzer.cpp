@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -42,13 +43,18 @@ void writeFile(const std::string& path, std::string_view bytes) {
     ::close(fd);
 }
 
+// A folder of its own, removed at exit. The name lives in a plain array:
+// no destructor runs before the removal does.
+char madeFolder[] = "/tmp/tallywick-session-fuzz-XXXXXX";
+
 std::string folder() {
-    static const std::string made = [] {
-        char name[] = "/tmp/tallywick-session-fuzz-XXXXXX";
-        if (!::mkdtemp(name)) std::abort();
-        return std::string(name);
+    static const bool made = [] {
+        if (!::mkdtemp(madeFolder)) std::abort();
+        std::atexit([] { std::filesystem::remove_all(madeFolder); });
+        return true;
     }();
-    return made;
+    (void)made;
+    return madeFolder;
 }
 
 } // namespace
