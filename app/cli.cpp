@@ -34,7 +34,9 @@ bool isDoubleFormat(const char* format) {
 }
 
 void printUsage() {
-    std::fputs("Usage: tallywick                      start the desktop calculator\n"
+    std::fputs("Usage: tallywick                      start the desktop calculator (without a\n"
+               "                                      display: the terminal one)\n"
+               "       tallywick --tui                start the calculator in this terminal\n"
                "       tallywick -e EXPR [-e EXPR ...] [--format FMT] [--degrees]\n"
                "       tallywick --help\n"
                "\n"

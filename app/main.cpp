@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/cli.h"
+#include "app/display.h"
 #include "app/script.h"
 #include "app/session.h"
 
@@ -61,6 +62,7 @@ int runScript(int argc, char** argv) {
 }
 
 constexpr const char* kDesktopProgram = "tallywick-desktop";
+constexpr const char* kTerminalProgram = "tallywick-tui";
 
 // The folder this executable lives in, "" when the system does not say.
 std::string ownFolder() {
@@ -72,22 +74,38 @@ std::string ownFolder() {
     return slash == std::string::npos ? std::string() : self.substr(0, slash);
 }
 
-// Replaces this process by the desktop program, the one beside this
-// executable first, then the one on PATH. Answers only when neither starts.
-int startDesktop(char** argv) {
+// Replaces this process by program, the one beside this executable first,
+// then the one on PATH, with no arguments. Answers only when neither starts.
+void start(const char* program) {
     const std::string folder = ownFolder();
+    char* argv[2] = {nullptr, nullptr};
     if (!folder.empty()) {
-        const std::string beside = folder + "/" + kDesktopProgram;
+        const std::string beside = folder + "/" + program;
         if (access(beside.c_str(), X_OK) == 0) {
             argv[0] = const_cast<char*>(beside.c_str());
             execv(beside.c_str(), argv);
         }
     }
-    argv[0] = const_cast<char*>(kDesktopProgram);
-    execvp(kDesktopProgram, argv);
-    std::fprintf(stderr, "tallywick: cannot start the desktop program %s (%s); try --help\n",
-                 kDesktopProgram, std::strerror(errno));
+    argv[0] = const_cast<char*>(program);
+    execvp(program, argv);
+}
+
+int cannotStart(const char* what, const char* program) {
+    std::fprintf(stderr, "tallywick: cannot start the %s program %s (%s); try --help\n", what,
+                 program, std::strerror(errno));
     return 2;
+}
+
+// The desktop program when a display answers; else the terminal program on
+// a terminal; else the desktop program, which says in one line that there is
+// no display.
+int startProgram() {
+    if (!display::answers() && isatty(0) && isatty(1)) {
+        start(kTerminalProgram);
+        // Not installed: the desktop program explains what is missing.
+    }
+    start(kDesktopProgram);
+    return cannotStart("desktop", kDesktopProgram);
 }
 
 } // namespace
@@ -102,6 +120,10 @@ int main(int argc, char** argv) {
         printScriptUsage();
         return 0;
     }
+    if (argc == 2 && is(argv[1], "--tui")) {
+        start(kTerminalProgram);
+        return cannotStart("terminal", kTerminalProgram);
+    }
     if (argc > 1) return cli::run(argc, argv);
-    return startDesktop(argv);
+    return startProgram();
 }

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds Tallywick and starts it. Installs what it needs on Debian 12.
 #
-#   scripts/start.sh              the desktop program on your display
+#   scripts/start.sh              the desktop program on your display; without
+#                                 one, the calculator in this terminal
 #   scripts/start.sh --xvfb       the desktop program on a virtual X server
 #                                 (Xvfb and openbox), for machines without one
 #   scripts/start.sh -e EXPR ...  the command-line mode; arguments go to it
 #
-# Without a display (DISPLAY unset, no Wayland session) the program says so in
-# one line and exits with status 2; the script then names --xvfb.
+# Without a display (DISPLAY unset or unreachable, no Wayland session) the
+# calculator runs in the terminal; when standard input or output is no
+# terminal either, the program says so in one line and exits with status 2,
+# and the script then names --xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -27,7 +30,7 @@ else
   scripts/deps.sh "${BUILD_PACKAGES[@]}" "${QT_PACKAGES[@]}"
 fi
 cmake --preset default -DTALLYWICK_TESTS=OFF -DTALLYWICK_QT=ON >/dev/null
-cmake --build --preset default --target tallywick tallywick-desktop
+cmake --build --preset default --target tallywick tallywick-desktop tallywick-tui
 
 if [ $xvfb -eq 0 ]; then
   status=0
