@@ -57,6 +57,9 @@ class Tallywick : public platform::ActionTarget, public platform::Interface {
     void view();
     void scrollStack2();
     void toggleMode();
+    // Shows the input mode beside the angle icon, so that it is told by more
+    // than the colours of the lines.
+    void displayMode();
     // Adds text to the tape, and each line it completes to the kept session.
     void append(const char* text);
     void showOnTape(const char* text);

@@ -147,6 +147,11 @@ void Tallywick::toggleMode() {
     colorize();
     stack2->setStringValue("");
     view();
+    displayMode();
+}
+
+void Tallywick::displayMode() {
+    modeIcon->setImage(platform::imageNamed(mode == 0 ? "alg.png" : "rpn.png"));
 }
 
 void Tallywick::append(const char* text) {

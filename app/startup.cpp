@@ -26,6 +26,7 @@ void Tallywick::awakeFromNib() {
     hotKeyPopUp->selectItemAtIndex(shell::hotKey);
     installHotKey();
     displayTrig();
+    displayMode();
     displayTimer = platform::scheduledTimer(kDisplayInterval, [this] { decrement(); });
     // decrement runs once before the first event.
     displayTimer->fire();

@@ -5,7 +5,8 @@
 // What each backend builds:
 //
 //   status item   calcView: stack1 (main line), stack2 (secondary line),
-//                 trigIcon, activeIcon; its frame width is the expanded length
+//                 trigIcon and modeIcon beside it (algebraic or RPN), activeIcon;
+//                 its frame width is the expanded length
 //                 of the status item. smallView: the collapsed item's content,
 //                 22 pixels wide, showing the program's icon. Neither belongs
 //                 to a window (View::window() is null): their events come
@@ -55,6 +56,7 @@ class Window;
     X(TextField, stack1, "stack1")                                                                 \
     X(TextField, stack2, "stack2")                                                                 \
     X(ImageView, trigIcon, "trigIcon")                                                             \
+    X(ImageView, modeIcon, "modeIcon")                                                             \
     X(ImageView, activeIcon, "activeIcon")                                                         \
     X(View, smallView, "smallView")                                                                \
     X(Menu, menu, "menu")                                                                          \

@@ -211,8 +211,9 @@ buildInterface(platform::Application& application, Canvas& canvas, Journal& jour
     o.stack2 = build.make<TextField>(o.calcView, Rect{0, 0, 120, 11});
     o.stack2->setStringValue(std::string(kInitialStack2));
     o.stack2->setTextColor(kInitialStack2Color);
-    o.trigIcon = build.make<ImageView>(o.calcView, Rect{124, 4, 14, 14}, journal);
-    o.activeIcon = build.make<ImageView>(o.calcView, Rect{142, 4, 14, 14}, journal);
+    o.trigIcon = build.make<ImageView>(o.calcView, Rect{122, 11, 11, 11}, journal);
+    o.modeIcon = build.make<ImageView>(o.calcView, Rect{135, 11, 11, 11}, journal);
+    o.activeIcon = build.make<ImageView>(o.calcView, Rect{122, 0, 11, 11}, journal);
     o.smallView = build.make<View>(nullptr, Rect{0, 0, 22, 22});
     o.smallIcon =
         build.make<ImageView>(o.smallView, Rect{3, 3, 16, 16}, journal, image("tallywick.png"));

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSvgRenderer>
 #include <QWidget>
 #include <QWindow>
 #include <unistd.h>
@@ -53,12 +54,21 @@ int milliseconds(double seconds) {
                                                          : int(ms);
 }
 
-// The resource of that file name, or null when there is none.
+// The resource of that file name, or null when there is none. A name the
+// program asks for as "NAME.png" is the drawing NAME.svg where there is one.
 std::unique_ptr<Image> loadImage(std::string_view name) {
     // Only plain file names: no way up or into other resource folders.
     if (name.empty() || name.find('/') != std::string_view::npos) return nullptr;
     const QString path =
         QStringLiteral(":/images/") + QString::fromUtf8(name.data(), qsizetype(name.size()));
+    if (path.endsWith(QLatin1String(".png"))) {
+        const QString drawingPath = path.chopped(4) + QLatin1String(".svg");
+        if (QFile::exists(drawingPath)) {
+            auto drawing = std::make_shared<QSvgRenderer>(drawingPath);
+            if (!drawing->isValid()) return nullptr;
+            return std::make_unique<Image>(std::string(name), std::move(drawing));
+        }
+    }
     if (!QFile::exists(path)) return nullptr;
     QPixmap pixmap(path);
     if (pixmap.isNull()) return nullptr;
@@ -88,6 +98,7 @@ Backend::Backend() {
         QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &context_,
                          [this](Qt::ApplicationState) { followKeyboardSoon(); });
         x11::watchActiveWindow();
+        appearance_ = std::make_unique<Appearance>();
     }
 }
 

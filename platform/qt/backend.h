@@ -37,6 +37,7 @@
 #include <QTimer>
 
 #include "platform/backend.h"
+#include "platform/qt/appearance.h"
 #include "platform/qt/defaults.h"
 #include "platform/qt/hot_keys.h"
 #include "platform/qt/interface.h"
@@ -231,6 +232,7 @@ class Backend final : public platform::Backend {
     EventFilter filter_{application(), [this](const QWindow* handle) { return classify(handle); },
                         [this] { followKeyboard(); }};
     FocusEvents focusEvents_{[this] { followKeyboardSoon(); }};
+    std::unique_ptr<Appearance> appearance_; // null without an application object
     QObject context_; // ends the application-state connection and the pending calls first
 };
 

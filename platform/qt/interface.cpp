@@ -75,6 +75,8 @@ void buildStatusViews(InterfaceObjects& o,
     // The icons come last, so that a shifted command line passes under them.
     const double iconX = layout.iconX;
     o.trigIcon = new ImageView(Rect{iconX, stack1Y + iconInset, kIconSide, kIconSide}, calc);
+    o.modeIcon = new ImageView(
+        Rect{double(layout.modeIconX), stack1Y + iconInset, kIconSide, kIconSide}, calc);
     // Until the first activation the program is inactive: say so at once.
     o.activeIcon = new ImageView(Rect{iconX, layout.stack2Y + iconInset, kIconSide, kIconSide},
                                  calc, image("inactive.png"));
@@ -176,7 +178,8 @@ StripLayout stripLayout(const QFont& font) {
     layout.viewHeight = std::max(2 * layout.lineHeight, kStripHeight);
     layout.stack2Y = (layout.viewHeight - 2 * layout.lineHeight) / 2;
     layout.iconX = layout.lineWidth + kIconGap;
-    layout.viewWidth = layout.iconX + kIconSide + kRightInset;
+    layout.modeIconX = layout.iconX + kIconSide + kIconGap;
+    layout.viewWidth = layout.modeIconX + kIconSide + kRightInset;
     return layout;
 }
 

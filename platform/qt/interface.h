@@ -9,7 +9,8 @@
 //     as a line of text; the command line (stack2) keeps its end in that
 //     width (the program shifts it); the main line (stack1) elides what
 //     does not fit. Right of them trigIcon over activeIcon, 14 x 14 each,
-//     each centred on its line. At 9-point DejaVu Sans: 166 x 30.
+//     each centred on its line, and modeIcon right of trigIcon. At 9-point
+//     DejaVu Sans: 183 x 30.
 //   smallView 22 wide, as high as calcView: one 14 x 14 icon showing what
 //     activeIcon shows
 //   Preferences 300 x 110, Units 300 x 160, Bounds 270 x 140,
@@ -44,6 +45,7 @@ struct StripLayout {
     int lineHeight = 0; // a line of text, at least an icon and a pixel high
     int stack2Y = 0;    // the lower line's bottom; stack1 lies right above it
     int iconX = 0;      // the icons' column, right of the lines
+    int modeIconX = 0;  // the mode icon, right of the angle icon
     int viewWidth = 0;  // calcView
     int viewHeight = 0; // calcView and smallView: two lines, at least kStripHeight
 };

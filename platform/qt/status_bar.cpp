@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "platform/menu.h"
+#include "platform/qt/color_scheme.h"
 #include "platform/qt/views.h"
 #include "platform/qt/x11.h"
 
@@ -61,9 +62,9 @@ Strip::Strip(StatusItem& item)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), item_(item) {
     setWindowTitle(QStringLiteral("Tallywick"));
     setWindowRole(QString::fromLatin1(kRole));
-    // The strip keeps its own light look under any style sheet of the
-    // desktop's: the program's text colours (dark blue, black, red) are
-    // made for it. Its views draw no background of their own.
+    // The strip paints its own light or dark shade (color_scheme.h), under
+    // any style sheet of the desktop's. Its views draw no background of
+    // their own.
     setStyleSheet(QStringLiteral("* { background: transparent; }"));
     // Coming on screen must not take the focus from the program in use.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -83,12 +84,13 @@ void Strip::reserveTop(const QScreen* screen) {
 }
 
 void Strip::paintEvent(QPaintEvent*) {
+    const SchemeColors& colors = colorsOf(currentScheme());
     QPainter painter(this);
     QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, QColor(0xfb, 0xfb, 0xfb));
-    shade.setColorAt(1, QColor(0xe4, 0xe4, 0xe4));
+    shade.setColorAt(0, qColorOf(colors.stripTop));
+    shade.setColorAt(1, qColorOf(colors.stripBottom));
     painter.fillRect(rect(), shade);
-    painter.setPen(QColor(0xa8, 0xa8, 0xa8));
+    painter.setPen(qColorOf(colors.stripEdge));
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);
 }
 

@@ -10,10 +10,12 @@
 #include <QPen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSvgRenderer>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include "platform/drawing.h"
+#include "platform/qt/color_scheme.h"
 #include "platform/qt/windows.h"
 #include "platform/text.h"
 
@@ -24,10 +26,10 @@ namespace {
 // Off unless asked for (QT_LOGGING_RULES="tallywick.display.debug=true").
 Q_LOGGING_CATEGORY(displayLog, "tallywick.display", QtInfoMsg)
 
-QColor qColor(const Color& color) {
-    auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
-    return QColor::fromRgbF(float(unit(color.red)), float(unit(color.green)),
-                            float(unit(color.blue)), float(unit(color.alpha)));
+// How text of that colour shows on the background in the scheme in force.
+QColor shown(const Color& color, Color SchemeColors::*background) {
+    const Scheme scheme = currentScheme();
+    return qColorOf(shownTextColor(color, scheme, colorsOf(scheme).*background));
 }
 
 // Far beyond any view, near enough for exact rasterising.
@@ -172,7 +174,8 @@ int DisplayLine::drawnWidth() const {
 void DisplayLine::paintEvent(QPaintEvent*) {
     const QString text = drawnText();
     QPainter painter(this);
-    painter.setPen(qColor(color_));
+    // Against the strip's lighter end: the contrast holds all the way down.
+    painter.setPen(shown(color_, &SchemeColors::stripTop));
     painter.drawText(rect().adjusted(kMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     qCDebug(displayLog).noquote() << objectName() << "drew" << ('"' + text + '"')
                                   << fontMetrics().horizontalAdvance(text) << "px in" << room()
@@ -189,9 +192,21 @@ EditField::EditField(const Rect& frame, QWidget* parent) : ViewWidget(frame, par
 
 void EditField::setTextColor(const Color& color) {
     color_ = color;
+    colorSet_ = true;
+    showTextColor();
+}
+
+void EditField::showTextColor() {
+    const QColor text = shown(color_, &SchemeColors::base);
+    if (palette().color(QPalette::Text) == text) return; // also ends the change it causes
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Text, qColor(color));
+    palette.setColor(QPalette::Text, text);
     setPalette(palette);
+}
+
+void EditField::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (colorSet_ && event->type() == QEvent::PaletteChange) showTextColor();
 }
 
 void EditField::sizeToFit() {
@@ -311,6 +326,40 @@ void PopUp::didSelectItem(int index) {
     setCurrentIndex(index);
 }
 
+// Image
+
+Image::Image(std::string name, QPixmap pixmap)
+    : platform::Image(std::move(name)), pixmap_(std::move(pixmap)) {}
+
+Image::Image(std::string name, std::shared_ptr<QSvgRenderer> drawing)
+    : platform::Image(std::move(name)), drawing_(std::move(drawing)) {}
+
+QSize Image::size() const {
+    return drawing_ ? drawing_->defaultSize() : pixmap_.deviceIndependentSize().toSize();
+}
+
+void Image::paint(QPainter& painter, const QRectF& target) const {
+    if (drawing_) {
+        drawing_->render(&painter, target);
+    } else if (!pixmap_.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(target, pixmap_, QRectF(pixmap_.rect()));
+    }
+}
+
+QPixmap Image::pixmap(qreal pixelRatio) const {
+    if (!drawing_) return pixmap_;
+    if (!(pixelRatio > 0 && pixelRatio <= 16)) pixelRatio = 1;
+    const QSize side = size();
+    QPixmap out(QSize(int(std::ceil(side.width() * pixelRatio)),
+                      int(std::ceil(side.height() * pixelRatio))));
+    out.setDevicePixelRatio(pixelRatio);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    paint(painter, QRectF(QPointF(0, 0), QSizeF(side)));
+    return out;
+}
+
 // ImageView
 
 ImageView::ImageView(const Rect& frame, QWidget* parent, platform::Image* image)
@@ -326,13 +375,16 @@ void ImageView::setImage(platform::Image* image) {
 
 void ImageView::paintEvent(QPaintEvent*) {
     const auto* image = dynamic_cast<const Image*>(image_);
-    if (!image || image->pixmap().isNull()) return;
-    QPixmap pixmap = image->pixmap();
-    if (pixmap.width() > width() || pixmap.height() > height()) {
-        pixmap = pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
+    if (!image || image->size().isEmpty()) return;
+    QSizeF side = image->size();
+    if (side.width() > width() || side.height() > height())
+        side = side.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    // Drawn at the screen's own resolution: sharp at any scale.
     QPainter painter(this);
-    painter.drawPixmap((width() - pixmap.width()) / 2, (height() - pixmap.height()) / 2, pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    image->paint(
+        painter,
+        QRectF(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2), side));
 }
 
 // Drawing
@@ -341,7 +393,7 @@ void Drawing::stroke(const BezierPath& path) {
     if (painters_.empty()) return;
     QPainter& painter = *painters_.back();
     const double width = std::isfinite(path.lineWidth()) ? std::max(0.0f, path.lineWidth()) : 1.0;
-    QPen pen(Qt::black);
+    QPen pen(shown(Color{0, 0, 0, 1}, &SchemeColors::base));
     pen.setWidthF(width);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);

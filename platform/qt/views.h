@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "platform/views.h"
 
 class QPainter;
+class QSvgRenderer;
 
 namespace platform {
 class BezierPath;
@@ -42,16 +44,26 @@ class BezierPath;
 
 namespace platform::qt {
 
-// An image resource: active.png, inactive.png, deg.png, rad.png and the
-// program's icon tallywick.png, drawn by resources/make_images.sh.
+// An image resource, known by the name the program asks for. The icons of
+// the strip (active.png, inactive.png, deg.png, rad.png, alg.png, rpn.png)
+// are drawings (resources/*.svg), painted afresh at the screen's scale; the
+// program's icon tallywick.png is a bitmap.
 class Image final : public platform::Image {
   public:
-    Image(std::string name, QPixmap pixmap)
-        : platform::Image(std::move(name)), pixmap_(std::move(pixmap)) {}
-    const QPixmap& pixmap() const { return pixmap_; }
+    Image(std::string name, QPixmap pixmap);
+    Image(std::string name, std::shared_ptr<QSvgRenderer> drawing);
+    // The size it is drawn at on a screen of scale 1.
+    QSize size() const;
+    bool isVector() const { return drawing_ != nullptr; }
+    // Draws the image into target, which it fills.
+    void paint(QPainter& painter, const QRectF& target) const;
+    // The image at pixelRatio (1 for a ratio outside 0 to 16), for those who
+    // need a bitmap.
+    QPixmap pixmap(qreal pixelRatio = 1) const;
 
   private:
     QPixmap pixmap_;
+    std::shared_ptr<QSvgRenderer> drawing_;
 };
 
 // Where BezierPath::stroke draws: the painter of the custom view being
@@ -153,7 +165,8 @@ class ContainerView final : public ViewWidget<QWidget, platform::View> {
 };
 
 // A line of text the program writes and the user reads: the display lines,
-// in the application's font. What does not fit in the frame is handled in
+// in the application's font, in the text colour as the colour scheme shows
+// it on the strip. What does not fit in the frame is handled in
 // one of two ways:
 //   scroll: the whole text is drawn from the left edge, beyond the frame,
 //     as the command line is shifted left to keep its end in view; the
@@ -207,7 +220,14 @@ class EditField final : public ViewWidget<QLineEdit, platform::TextField> {
     void sizeToFit() override;
     void onAction(std::function<void()> action) { action_ = std::move(action); }
 
+  protected:
+    // A new scheme shows the set colour anew.
+    void changeEvent(QEvent* event) override;
+
   private:
+    void showTextColor();
+
+    bool colorSet_ = false;
     Color color_{0, 0, 0, 1};
     std::function<void()> action_;
 };

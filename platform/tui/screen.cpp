@@ -172,9 +172,7 @@ std::u32string marks(const ScreenState& state) {
     const bool active = o.activeIcon->imageName() == "active.png";
     const std::string activity =
         state.unicode ? (active ? "\u25CF" : "\u25CB") : (active ? "*" : "o");
-    // The secondary line is blue in RPN mode, black on the command line.
-    const platform::Color second = o.stack2->textColor();
-    const std::string mode = second.blue > 0.75 && second.red < 0.5 ? "RPN" : "ALG";
+    const std::string mode = o.modeIcon->imageName() == "rpn.png" ? "RPN" : "ALG";
     return displayText(angle + " " + activity + " " + mode, state.unicode);
 }
 

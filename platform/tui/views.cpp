@@ -179,8 +179,9 @@ std::unique_ptr<InterfaceObjects> buildInterface(platform::Application& applicat
     o.stack2 = build.make<TextField>(nullptr, platform::Rect{0, 0, 120, 11});
     o.stack2->setStringValue(std::string(kInitialStack2));
     o.stack2->setTextColor(kInitialStack2Color);
-    o.trigIcon = build.make<ImageView>(nullptr, platform::Rect{124, 4, 14, 14});
-    o.activeIcon = build.make<ImageView>(nullptr, platform::Rect{142, 4, 14, 14});
+    o.trigIcon = build.make<ImageView>(nullptr, platform::Rect{122, 11, 11, 11});
+    o.modeIcon = build.make<ImageView>(nullptr, platform::Rect{135, 11, 11, 11});
+    o.activeIcon = build.make<ImageView>(nullptr, platform::Rect{122, 0, 11, 11});
     o.smallView = build.make<View>(nullptr, platform::Rect{0, 0, 22, 22});
     o.menuOwner = makeMenu();
     o.menu = &o.menuOwner;

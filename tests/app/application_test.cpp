@@ -64,6 +64,7 @@ TEST_F(Started, StartUpOfAnEmptyStoreRunsItsStepsInOrder) {
         "item 1 setView calcView",
         "registerHotKey 53 0x100 'qxtb' 0 -> status 0 ref 1",
         "trigIcon setImage rad.png",
+        "modeIcon setImage alg.png",
         "scheduledTimer 0.5",
     };
     EXPECT_EQ(backend.journal().lines(), journal);

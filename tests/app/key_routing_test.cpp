@@ -341,6 +341,8 @@ TEST_F(KeyRouting, BackquoteSwitchesModesInsteadOfReachingThem) {
     EXPECT_EQ(ui->stack1->stringValue(), "-");
     EXPECT_EQ(ui->stack2->stringValue(), "-");
     EXPECT_EQ(ui->stack2->textColor(), (platform::Color{0, 0, 1, 1}));
+    // The mode is shown by an icon as well as by the colours.
+    EXPECT_EQ(ui->modeIcon->imageName(), "rpn.png");
     backend.typeText("5");
     EXPECT_EQ(calc::insert, 1);
     press(u"`");
@@ -351,6 +353,7 @@ TEST_F(KeyRouting, BackquoteSwitchesModesInsteadOfReachingThem) {
     EXPECT_EQ(ui->stack1->stringValue(), "5");
     EXPECT_EQ(ui->stack2->stringValue(), "");
     EXPECT_EQ(ui->tapeField->string(), "");
+    EXPECT_EQ(ui->modeIcon->imageName(), "alg.png");
     EXPECT_EQ(journalCount("setInteger 0 collapsed"), 5);
 }
 

@@ -61,12 +61,8 @@ class Headless : public ::testing::Test {
 // --- Interface description ---------------------------------------------------
 
 TEST_F(Headless, InterfaceConnectsEveryOutlet) {
-    const void* outlets[] = {ui.calcView,    ui.stack1,       ui.stack2,    ui.trigIcon,
-                             ui.activeIcon,  ui.smallView,    ui.menu,      ui.prefsWindow,
-                             ui.hotKeyPopUp, ui.unitWindow,   ui.unitPopUp, ui.unitFrom,
-                             ui.unitTo,      ui.boundsWindow, ui.xMin,      ui.xMax,
-                             ui.yMin,        ui.yMax,         ui.graphView, ui.tapeField};
-    for (const void* outlet : outlets) EXPECT_NE(outlet, nullptr);
+    platform::forEachOutlet(
+        ui, [](std::string_view name, const void* outlet) { EXPECT_NE(outlet, nullptr) << name; });
     // The second load gives the same objects.
     EXPECT_EQ(&platform::loadInterface(target, &controller), &ui);
 }
@@ -78,7 +74,7 @@ TEST_F(Headless, StatusViewsBelongToNoWindowAndHoldTheDisplay) {
     EXPECT_EQ(ui.calcView->frame().width, headless::kCalcViewWidth);
     EXPECT_EQ(ui.smallView->frame().width, 22);
     const auto& inside = objects.calcView->subviews();
-    for (const char* name : {"stack1", "stack2", "trigIcon", "activeIcon"}) {
+    for (const char* name : {"stack1", "stack2", "trigIcon", "modeIcon", "activeIcon"}) {
         EXPECT_NE(std::find(inside.begin(), inside.end(), objects.viewNamed(name)), inside.end())
             << name;
     }

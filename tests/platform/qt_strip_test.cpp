@@ -1,7 +1,7 @@
 // The strip on Qt, offscreen: the display lines as wide as the widest number
 // "%.12g" writes in any font, the main line eliding what does not fit and
 // never reaching under the icons, the command field's real width in the
-// scroll rule, the strip's look under a dark palette and style sheet, the
+// scroll rule, the strip following a dark or light palette of the desktop, the
 // strips' top edge beside their own reservations, and tool windows opening
 // next to the strip.
 //
@@ -72,7 +72,8 @@ TEST(StripLayout, EveryNumberFitsBesideTheIconsInEveryFontAndSize) {
                     << number.toStdString();
             }
             EXPECT_GE(layout.iconX, layout.lineWidth);
-            EXPECT_GE(layout.viewWidth, layout.iconX + kIconSide);
+            EXPECT_GE(layout.modeIconX, layout.iconX + kIconSide);
+            EXPECT_GE(layout.viewWidth, layout.modeIconX + kIconSide);
             EXPECT_GE(layout.lineHeight, metrics.height());
             EXPECT_GE(layout.lineHeight, kIconSide);
             EXPECT_GE(layout.stack2Y, 0);
@@ -116,6 +117,10 @@ TEST_F(QtStripViews, TheStatusViewsFollowTheLayoutOfTheApplicationsFont) {
         EXPECT_LE(icon->frame().x + icon->frame().width, layout.viewWidth);
     }
     EXPECT_GE(ui.trigIcon->frame().y, ui.stack1->frame().y);
+    // The mode icon stands on the main line, right of the angle icon.
+    EXPECT_EQ(ui.modeIcon->frame(), (Rect{double(layout.modeIconX), ui.trigIcon->frame().y,
+                                          double(kIconSide), double(kIconSide)}));
+    EXPECT_LE(layout.modeIconX + kIconSide, layout.viewWidth);
     EXPECT_LE(ui.activeIcon->frame().y + kIconSide, ui.stack2->frame().y + height);
     // Both lines draw in the application's font.
     EXPECT_EQ(line(ui.stack1).font(), QGuiApplication::font());
@@ -185,20 +190,22 @@ class QtStripLook : public QtStripViews {
         qttest::processEvents();
         return item->strip().grab().toImage();
     }
-    // The share of the strip's pixels that are light, and of the main
-    // line's pixels that are its dark blue text.
+    // The share of the strip's pixels that are light, and the number of
+    // the main line's pixels in its blue text: dark blue on the light
+    // scheme, a light blue on the dark one.
     static double lightShare(const QImage& image) {
         int light = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) light += qGray(image.pixel(x, y)) > 180;
         return double(light) / (image.width() * image.height());
     }
-    static int darkBlue(const QImage& image) {
+    static int bluePixels(const QImage& image, bool lightText) {
         int count = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c(image.pixel(x, y));
-                count += c.blue() > 90 && c.red() < 60 && c.green() < 60;
+                count += lightText ? c.blue() > 200 && c.red() > 110 && c.blue() - c.red() > 40
+                                   : c.blue() > 90 && c.red() < 60 && c.green() < 60;
             }
         }
         return count;
@@ -207,11 +214,16 @@ class QtStripLook : public QtStripViews {
     StatusItem* item = nullptr;
 };
 
-TEST_F(QtStripLook, TheStripStaysLightAndTheMainLineReadableUnderADarkStyle) {
+TEST_F(QtStripLook, TheStripFollowsTheDesktopsPaletteAndItsTextStaysReadable) {
     ui.stack1->setStringValue("7.25741561531e+306");
     ui.stack1->setTextColor(platform::Color{0, 0, 0.5, 1});
     const QImage light = stripImage();
     save(light, "strip-light.png");
+    EXPECT_EQ(currentScheme(), Scheme::light);
+    EXPECT_GT(lightShare(light), 0.6);
+    EXPECT_GT(bluePixels(light, false), 20);
+
+    // The desktop turns dark: its palette and a style sheet of its own.
     QPalette dark;
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
         dark.setColor(role, QColor(0x20, 0x21, 0x24));
@@ -221,10 +233,20 @@ TEST_F(QtStripLook, TheStripStaysLightAndTheMainLineReadableUnderADarkStyle) {
     qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #202124; color: #e8eaed; }"));
     const QImage darkImage = stripImage();
     save(darkImage, "strip-dark.png");
-    for (const QImage* image : {&light, &darkImage}) {
-        EXPECT_GT(lightShare(*image), 0.6);
-        EXPECT_GT(darkBlue(*image), 20);
-    }
+    EXPECT_EQ(currentScheme(), Scheme::dark);
+    EXPECT_LT(lightShare(darkImage), 0.2);
+    EXPECT_GT(bluePixels(darkImage, true), 20);
+    EXPECT_EQ(bluePixels(darkImage, false), 0);
+    // The tool windows take the dark palette.
+    EXPECT_TRUE(isDarkPalette(QApplication::palette()));
+
+    // And light again.
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QPalette());
+    const QImage lightAgain = stripImage();
+    EXPECT_EQ(currentScheme(), Scheme::light);
+    EXPECT_FALSE(isDarkPalette(QApplication::palette()));
+    EXPECT_EQ(lightAgain, light);
 }
 
 TEST_F(QtStripLook, TheStripIsAsHighAsItsViewAndAtLeastTheLeastHeight) {

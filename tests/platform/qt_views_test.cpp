@@ -3,18 +3,23 @@
 // images, the clipboard, the timer, the log and the tool windows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 
 #include "platform/qt/backend.h"
+#include "platform/qt/color_scheme.h"
 #include "tests/platform/qt_interface_fixture.h"
 #include "tests/platform/qt_test_support.h"
 
@@ -170,15 +175,25 @@ TEST_F(QtViews, PopUpListsShowTheSelectionAndTheUsersChoiceSendsTheAction) {
               std::make_pair(platform::Action::changeUnitType, static_cast<void*>(ui.unitPopUp)));
 }
 
-TEST_F(QtViews, TheFourImagesAndTheIconAreResourcesKnownByName) {
-    for (const char* name : {"active.png", "inactive.png", "deg.png", "rad.png"}) {
+// The strip's icons, by the names the program asks for.
+constexpr const char* kStripImages[] = {"active.png", "inactive.png", "deg.png",
+                                        "rad.png",    "alg.png",      "rpn.png"};
+
+TEST_F(QtViews, TheStripsImagesAndTheIconAreResourcesKnownByName) {
+    for (const char* name : kStripImages) {
         SCOPED_TRACE(name);
         auto* image = dynamic_cast<Image*>(backend.imageNamed(name));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->name(), name);
-        EXPECT_EQ(image->pixmap().size(), QSize(14, 14));
+        EXPECT_TRUE(image->isVector());
+        EXPECT_EQ(image->size(), QSize(14, 14));
         EXPECT_EQ(backend.imageNamed(name), image); // one object per name
     }
+    // Each mode and each angle has a picture of its own.
+    EXPECT_NE(dynamic_cast<Image*>(backend.imageNamed("alg.png"))->pixmap(2).toImage(),
+              dynamic_cast<Image*>(backend.imageNamed("rpn.png"))->pixmap(2).toImage());
+    EXPECT_NE(dynamic_cast<Image*>(backend.imageNamed("deg.png"))->pixmap(2).toImage(),
+              dynamic_cast<Image*>(backend.imageNamed("rad.png"))->pixmap(2).toImage());
     EXPECT_NE(backend.imageNamed("tallywick.png"), nullptr);
     EXPECT_EQ(backend.imageNamed("missing.png"), nullptr);
     EXPECT_EQ(backend.imageNamed("../images/active.png"), nullptr);
@@ -189,6 +204,75 @@ TEST_F(QtViews, TheFourImagesAndTheIconAreResourcesKnownByName) {
     EXPECT_EQ(objects().smallIcon->image(), backend.imageNamed("inactive.png"));
     ui.activeIcon->setImage(backend.imageNamed("active.png"));
     EXPECT_EQ(objects().smallIcon->image(), backend.imageNamed("active.png"));
+}
+
+// The share of a picture's pixels that are neither clear nor solid: the
+// soft edge a bitmap gets when it is enlarged.
+double softShare(const QImage& image) {
+    int soft = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            soft += alpha > 25 && alpha < 230;
+        }
+    return double(soft) / (image.width() * image.height());
+}
+
+TEST_F(QtViews, TheStripsImagesAreDrawnAfreshAtEveryScale) {
+    for (const char* name : kStripImages) {
+        auto* image = dynamic_cast<Image*>(backend.imageNamed(name));
+        ASSERT_NE(image, nullptr) << name;
+        const QImage one = image->pixmap(1).toImage();
+        for (const qreal ratio : {1.5, 2.0}) {
+            SCOPED_TRACE(testing::Message() << name << " at " << ratio);
+            const QImage drawn = image->pixmap(ratio).toImage();
+            const int side = int(std::ceil(14 * ratio));
+            EXPECT_EQ(drawn.size(), QSize(side, side));
+            // Sharper than the picture of scale 1 enlarged.
+            const QImage enlarged =
+                one.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_LT(softShare(drawn), softShare(enlarged));
+        }
+    }
+    // The view paints the drawing at the resolution of what it paints on.
+    platform::Image* rad = backend.imageNamed("rad.png");
+    ui.trigIcon->setImage(rad);
+    auto& view = qttest::qtView<ImageView>(ui.trigIcon);
+    QImage painted(28, 28, QImage::Format_ARGB32_Premultiplied);
+    painted.setDevicePixelRatio(2);
+    painted.fill(Qt::transparent);
+    view.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage expected = dynamic_cast<Image*>(rad)->pixmap(2).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(2);
+    EXPECT_EQ(painted, expected);
+}
+
+TEST_F(QtViews, AFieldsTextColourFollowsTheDesktopBetweenLightAndDark) {
+    const platform::Color darkBlue{0, 0, 0.5, 1};
+    ui.xMin->setTextColor(darkBlue);
+    auto& field = qttest::qtView<EditField>(ui.xMin);
+    auto textOf = [&] {
+        const QColor c = field.palette().color(QPalette::Text);
+        return platform::Color{c.redF(), c.greenF(), c.blueF(), c.alphaF()};
+    };
+    EXPECT_EQ(field.palette().color(QPalette::Text), qColorOf(darkBlue));
+
+    QPalette darkDesktop;
+    darkDesktop.setColor(QPalette::Window, QColor(0x20, 0x21, 0x24));
+    darkDesktop.setColor(QPalette::WindowText, QColor(0xe8, 0xea, 0xed));
+    QApplication::setPalette(darkDesktop);
+    qttest::processEvents();
+    ASSERT_EQ(currentScheme(), Scheme::dark);
+    EXPECT_GE(contrastRatio(textOf(), colorsOf(Scheme::dark).base), kMinimumContrast);
+    EXPECT_NEAR(QColor(field.palette().color(QPalette::Text)).hslHueF(),
+                qColorOf(darkBlue).hslHueF(), 0.01);
+    EXPECT_EQ(ui.xMin->textColor(), darkBlue); // the program's colour, as it set it
+
+    QApplication::setPalette(QPalette());
+    qttest::processEvents();
+    ASSERT_EQ(currentScheme(), Scheme::light);
+    EXPECT_EQ(field.palette().color(QPalette::Text), qColorOf(darkBlue));
 }
 
 TEST_F(QtViews, TheClipboardGetsTheMainLineAsUnicodeText) {
