@@ -62,8 +62,6 @@ void Tallywick::setRestoreSession(void*) {
     userDefaults->setInteger(restoreSessionBox->state() ? 0 : 1, "sessionRestoreOff");
 }
 
-void Tallywick::clearSession(void*) {}
-
 void Tallywick::setTrayIcon(void*) {
     userDefaults->setInteger(trayIconBox->state() ? 0 : 1, "trayIconOff");
 }

@@ -94,7 +94,8 @@ key ctrl+Escape
 wait_for 10 "the focus back in the xterm" active_is "$other"
 
 step "a second copy finds the hot key taken (status -1)"
-env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/other-config" XDG_RUNTIME_DIR="$tmp/runtime" \
+env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/other-config" XDG_STATE_HOME="$tmp/state" \
+  XDG_RUNTIME_DIR="$tmp/runtime" \
   "$bin/tallywick-desktop" >"$work/second.out" 2>"$work/second.err" &
 second=$!
 started+=($second)

@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    // Nothing keeps a session here unless a test asks; should one, it stays
+    // out of the user's own state folder.
+    qputenv("XDG_STATE_HOME", (settings.path() + QStringLiteral("/state")).toUtf8());
 
     QApplication app(argc, argv);
     std::setlocale(LC_ALL, "C"); // as the desktop program does
