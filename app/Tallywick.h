@@ -14,11 +14,18 @@
 //   help.cpp            the Keyboard Shortcuts and About windows
 //   startup.cpp         awakeFromNib, loadVars
 //   actions.cpp         taking the outlets, dispatching the interface's actions
+//   session.cpp         the session kept across restarts, earlier lines recalled
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "app/line_recall.h"
+#include "app/session_store.h"
 #include "graph/graph_data.h"
 #include "platform/platform.h"
 
@@ -54,7 +61,9 @@ class Tallywick : public platform::ActionTarget, public platform::Interface {
     // Shows the input mode beside the angle icon, so that it is told by more
     // than the colours of the lines.
     void displayMode();
+    // Adds text to the tape, and each line it completes to the kept session.
     void append(const char* text);
+    void showOnTape(const char* text);
 
     // Command line (command_line.cpp).
     void handleCmdKey(std::uint32_t key);
@@ -106,7 +115,9 @@ class Tallywick : public platform::ActionTarget, public platform::Interface {
 
     // Preferences and angle mode (preferences.cpp).
     void loadPrefs();
+    // Takes effect at the next start.
     void setRestoreSession(void* sender);
+    // Empties the kept session and starts afresh (session.cpp).
     void clearSession(void* sender);
     void setTrayIcon(void* sender);
     void setStartAtLogin(void* sender);
@@ -124,6 +135,24 @@ class Tallywick : public platform::ActionTarget, public platform::Interface {
     // Start-up (startup.cpp).
     void awakeFromNib();
     void loadVars();
+
+    // The session kept across restarts (session.cpp).
+    std::unique_ptr<session::Store> sessionStore; // none while nothing is kept
+    LineRecall recall;
+    std::string tapePending; // tape text after its last line end, not yet kept
+    // The names init() bound, with their storage: everything else was bound by '>'.
+    std::vector<std::pair<const char*, void*>> builtinBindings;
+    void rememberBuiltins();
+    session::Snapshot sessionSnapshot() const;
+    // Restores what the store holds, right after the tables are built.
+    void restoreSession();
+    // Rewrites the snapshot when the stack, the bindings or the mode changed.
+    void saveSession();
+    void keepTapeText(const char* text);
+    // A command line on the tape, kept and recallable.
+    void appendCommand(const char* text);
+    // Up (older) and Down on the command line.
+    void recallLine(bool older);
 
     // Controls and menu items of the interface (actions.cpp).
     void performAction(platform::Action action, void* sender) override;

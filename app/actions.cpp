@@ -68,4 +68,5 @@ void Tallywick::performAction(platform::Action action, void* sender) {
         terminate();
         break;
     }
+    saveSession();
 }

@@ -155,6 +155,11 @@ void Tallywick::displayMode() {
 }
 
 void Tallywick::append(const char* text) {
+    showOnTape(text);
+    keepTapeText(text);
+}
+
+void Tallywick::showOnTape(const char* text) {
     std::size_t end = tapeField->length();
     tapeField->replaceCharactersInRange(end, 0, platform::stringWithCString(text));
     tapeField->moveDown();

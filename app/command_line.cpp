@@ -209,6 +209,10 @@ void Tallywick::handleCmdKey(std::uint32_t key) {
     case keys::clear:
         stack2->setStringValue("");
         break;
+    case keys::upArrow:
+    case keys::downArrow:
+        recallLine(key == keys::upArrow);
+        break;
     default:
         if (overwrite == 1) {
             overwrite = 0;
@@ -261,8 +265,7 @@ void expressionCommand(Tallywick& controller, const char* text) {
 } // namespace
 
 void Tallywick::processCmd(const char* text) {
-    append(text);
-    append("     \n");
+    appendCommand(text);
     if (std::strcmp(text, "quit") == 0) {
         terminate();
         view();

@@ -14,6 +14,7 @@
 
 #include "app/Application.h"
 #include "app/identity.h"
+#include "app/session.h"
 #include "platform/qt/backend.h"
 #include "platform/qt/instance.h"
 
@@ -115,6 +116,13 @@ int main(int argc, char** argv) {
     // The diagnostic lines go to standard output as they happen, also when
     // it is a pipe or a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    if (auto location = session::defaultLocation())
+        session::keepAt(std::move(location));
+    else
+        std::fputs("tallywick: neither XDG_STATE_HOME nor HOME names a folder; the session is not "
+                   "kept\n",
+                   stderr);
 
     platform::qt::Backend backend;
     platform::BackendScope scope(backend);

@@ -97,6 +97,7 @@ void Tallywick::setHotKey(void* /*sender*/) {
 }
 
 void Tallywick::terminate() {
+    saveSession();
     uninstallHotKey();
     platform::application().terminate();
 }

@@ -196,6 +196,7 @@ void Tallywick::keyDown(platform::Event& event) {
         event.window() != nullptr && event.window() == tapeField->window() && copyTapeSelection())
         return;
     handleKey(characters[0], modifiers, repeat);
+    saveSession();
 }
 
 void Tallywick::handleKey(std::uint32_t character, std::uint32_t modifiers, std::uint32_t repeat) {

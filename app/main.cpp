@@ -8,6 +8,7 @@
 #include "app/display.h"
 #include "app/identity.h"
 #include "app/script.h"
+#include "app/session.h"
 
 namespace {
 
@@ -17,23 +18,29 @@ bool is(const char* arg, const char* option) {
 
 void printScriptUsage() {
     std::fputs("\n"
-               "       tallywick --script FILE|- [--defaults FILE]\n"
+               "       tallywick --script FILE|- [--defaults FILE] [--session FILE]\n"
                "\n"
                "Script mode runs the whole program without a desktop, driven by the commands\n"
                "in FILE (- for standard input), and prints what it is asked to show. With\n"
                "--defaults the settings live in that file across runs; without it the\n"
-               "settings start empty. The commands are listed in app/script.h.\n",
+               "settings start empty. With --session the stack, the bindings, the mode and\n"
+               "the tape are kept in FILE (the tape in FILE.tape) as the desktop program\n"
+               "keeps them; without it nothing is kept. The commands are listed in\n"
+               "app/script.h.\n",
                stdout);
 }
 
-// tallywick --script FILE|- [--defaults FILE], the options in either order.
+// tallywick --script FILE|- [--defaults FILE] [--session FILE], the options
+// in any order.
 int runScript(int argc, char** argv) {
     const char* scriptPath = nullptr;
     const char* defaultsPath = nullptr;
+    const char* sessionPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char** target = is(arg, "--script")     ? &scriptPath
                               : is(arg, "--defaults") ? &defaultsPath
+                              : is(arg, "--session")  ? &sessionPath
                                                       : nullptr;
         if (!target) {
             std::fprintf(stderr, "tallywick: unknown option '%s' in script mode (see --help)\n",
@@ -47,9 +54,11 @@ int runScript(int argc, char** argv) {
         *target = argv[++i];
     }
     if (!scriptPath) {
-        std::fputs("tallywick: --defaults needs --script (see --help)\n", stderr);
+        std::fprintf(stderr, "tallywick: %s needs --script (see --help)\n",
+                     defaultsPath ? "--defaults" : "--session");
         return 2;
     }
+    if (sessionPath) session::keepAt(session::locationOf(sessionPath));
     return script::runFile(scriptPath, defaultsPath ? defaultsPath : "");
 }
 
@@ -104,7 +113,8 @@ int startProgram() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && (is(argv[1], "--script") || is(argv[1], "--defaults"))) {
+    if (argc > 1 &&
+        (is(argv[1], "--script") || is(argv[1], "--defaults") || is(argv[1], "--session"))) {
         return runScript(argc, argv);
     }
     if (argc == 2 && (is(argv[1], "--help") || is(argv[1], "-h"))) {

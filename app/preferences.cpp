@@ -63,8 +63,6 @@ void Tallywick::setRestoreSession(void*) {
     userDefaults->setInteger(restoreSessionBox->state() ? 0 : 1, "sessionRestoreOff");
 }
 
-void Tallywick::clearSession(void*) {}
-
 void Tallywick::setTrayIcon(void*) {
     const bool shown = trayIconBox->state();
     userDefaults->setInteger(shown ? 0 : 1, "trayIconOff");

@@ -128,6 +128,8 @@ class Runner {
             {"Pi", u'\u03C0'},
             {"Sqrt", u'\u221A'},
             {"Backquote", u'`'},
+            {"Up", platform::key::upArrow},
+            {"Down", platform::key::downArrow},
         };
         if (!name) return Failure{"key needs a name or a character code"};
         for (const auto& [keyName, character] : kNames) {
@@ -139,8 +141,8 @@ class Runner {
         unsigned code = 0;
         if (!readWhole(*name, code) || code > 0xFFFF) {
             return Failure{"unknown key '" + std::string(*name) +
-                           "' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote or a code up "
-                           "to 65535)"};
+                           "' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote, Up, Down or a "
+                           "code up to 65535)"};
         }
         backend_.pressKey(static_cast<char16_t>(code));
         return {};

@@ -10,7 +10,7 @@
 //   copy TEXT          another program puts TEXT on the clipboard (UTF-8; \n
 //                      for a line end); paste it with cmd v
 //   key NAME           one key press: Return, Enter, Delete, Clear, Pi, Sqrt,
-//                      Backquote, or a decimal character code (0 to 65535)
+//                      Backquote, Up, Down, or a decimal character code (0 to 65535)
 //   cmd C              C pressed with the command modifier (C one character)
 //   cmd-repeat C       the same, as an automatic repetition
 //   tick [N]           N ticks of the display timer (default 1)

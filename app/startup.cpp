@@ -20,6 +20,7 @@ void Tallywick::awakeFromNib() {
     // because graphEQ is empty.
     loadPrefs();
     loadVars();
+    restoreSession();
     calcView->display();
     createStatusBar();
     platform::showTrayIcon(trayIconBox->state());

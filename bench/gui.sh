@@ -38,12 +38,14 @@ if [ -z "$tallywick_dir" ]; then
   done
 fi
 
-# A display of our own, and a home of our own: every program starts from
+# A display of our own (-noreset: without it the server resets whenever its
+# last client leaves, and the next program cannot connect for a while), and
+# a home of our own: every program starts from
 # empty settings, which the warm-up run then writes as a user's first start
 # would.
 display=:$((90 + RANDOM % 100))
 scratch=$(mktemp -d)
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > "$scratch/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset > "$scratch/xvfb.log" 2>&1 &
 xvfb=$!
 cleanup() {
   kill "$xvfb" 2> /dev/null || true
@@ -84,6 +86,12 @@ if [ -n "$tallywick_dir" ]; then
   commands+=("$tallywick_dir/tallywick")
 else
   echo "gui.sh: no tallywick-desktop built (build-bench or build-qt); measuring the peers only" >&2
+fi
+# The floor: the least Qt Widgets program that maps one frameless window.
+floor=${FLOOR_FRAMELESS:-$root/build-bench/bench/floor_frameless}
+if [ -x "$floor" ]; then
+  names+=(floor)
+  commands+=("$floor")
 fi
 names+=(speedcrunch qalculate-gtk)
 commands+=(speedcrunch qalculate-gtk)

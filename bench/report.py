@@ -4,7 +4,9 @@
     bench/report.py RESULTS_DIR OUTPUT_FILE
 
 RESULTS_DIR holds engine.json (Google Benchmark, with repetitions),
-process.json (hyperfine), process_memory.tsv, gui.tsv and machine.txt.
+process.json (hyperfine), process_memory.tsv, gui.tsv and machine.txt, and
+for the desktop section (bench/report_desktop.py) desktop.json, hotkey.tsv,
+pixel.tsv, idle.tsv and longday.tsv.
 Every ratio is formed from medians of the same run.
 """
 
@@ -302,6 +304,11 @@ def main():
         if engine.get(name, {}).get("allocs"):
             t.add(f"`{name}`", f"{statistics.median(engine[name]['allocs']):.2f}")
     w(t.text() + "\n")
+
+    # ---- As a user feels it ---------------------------------------------
+    sys.path.insert(0, str(Path(__file__).parent))
+    import report_desktop
+    out.extend(report_desktop.section(results, gui, Table, goals))
 
     # ---- Goals -----------------------------------------------------------
     w("## Goals\n")

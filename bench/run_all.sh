@@ -5,10 +5,14 @@
 #
 # Installs the packages it needs (BENCH_PACKAGES, and QT_PACKAGES so that
 # the desktop program is built), builds build-bench/ (Release,
-# -DTALLYWICK_BENCH=ON), then runs the in-process benchmarks, bench/process.sh
-# and bench/gui.sh, keeping their results in build-bench/results/.
+# -DTALLYWICK_BENCH=ON), then runs the in-process benchmarks, bench/process.sh,
+# bench/gui.sh, desktop_bench and bench/desktop.sh, keeping their results in
+# build-bench/results/. Not part of the tests or CI: a run takes about a
+# quarter of an hour.
 # REPETITIONS (default 15) sets the in-process repetitions; RUNS, MEMORY_RUNS
-# and the GUI's RUNS are passed on as the scripts document.
+# and the GUI's RUNS are passed on as the scripts document, and so are
+# bench/desktop.sh's ROUNDS, HOTKEY_RUNS, KEYS, IDLE_SECONDS and COMMANDS;
+# DESKTOP_REPETITIONS (default 5) sets desktop_bench's repetitions.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,7 +41,7 @@ mkdir -p "$results"
   g++ --version | head -1
   echo "$ packages"
   dpkg-query -W -f='${Package} ${Version}\n' libbenchmark-dev libmuparser-dev hyperfine bc qalc \
-    speedcrunch qalculate-gtk xvfb qt6-base-dev 2> /dev/null
+    speedcrunch qalculate-gtk xvfb openbox xterm qt6-base-dev 2> /dev/null
   echo "$ load when the run started (uptime)"
   uptime
 } > "$results/machine.txt"
@@ -51,6 +55,16 @@ bench/process.sh build-bench/tallywick "$results"
 
 echo "== desktop" >&2
 bench/gui.sh "$results"
+
+echo "== desktop views" >&2
+build-bench/bench/desktop_bench --benchmark_repetitions="${DESKTOP_REPETITIONS:-5}" \
+  --benchmark_out="$results/desktop.json" --benchmark_out_format=json
+
+echo "== as a user feels it" >&2
+bench/desktop.sh "$results"
+
+echo "== where start-up time and memory go" >&2
+bench/startup_profile.sh build-bench "$results"
 
 python3 bench/report.py "$results" BENCHMARKS.md
 echo "wrote BENCHMARKS.md" >&2

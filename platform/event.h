@@ -50,13 +50,13 @@ inline constexpr char16_t returnKey = 13;      // Return
 inline constexpr char16_t deleteKey = 127;     // Backspace
 inline constexpr char16_t clear = 0xF739;      // Clear (keypad 5 without Num Lock)
 inline constexpr char16_t insert = 0xF727;     // Insert (Shift+Insert pastes)
+inline constexpr char16_t upArrow = 0xF700;    // Up
+inline constexpr char16_t downArrow = 0xF701;  // Down
 inline constexpr char16_t pi = 0x03C0;         // π (Alt+p)
 inline constexpr char16_t squareRoot = 0x221A; // √ (Alt+v)
 // Keys that move through a window's controls.
 inline constexpr char16_t tab = 9;
 inline constexpr char16_t backTab = 25; // Shift+Tab
-inline constexpr char16_t upArrow = 0xF700;
-inline constexpr char16_t downArrow = 0xF701;
 } // namespace key
 
 class Event {

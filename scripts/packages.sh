@@ -10,6 +10,7 @@ E2E_PACKAGES=(xvfb xdotool x11-utils imagemagick xterm openbox xclip tmux python
 PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream man-db librsvg2-bin)
 # Benchmarks and their peers (bench/, -DTALLYWICK_BENCH=ON): benchmark-only.
 BENCH_PACKAGES=(libbenchmark-dev libmuparser-dev hyperfine bc qalc speedcrunch qalculate-gtk xvfb
-                libx11-dev time linux-perf valgrind)
+                libx11-dev time linux-perf valgrind libxtst-dev libxdamage-dev openbox xterm
+                x11-utils)
 # Reliability checks in CI: the golden transcripts under memcheck.
 RELIABILITY_PACKAGES=(valgrind)

@@ -126,6 +126,15 @@ void StatusItem::setLength(float length) {
 }
 
 void StatusItem::setView(platform::View* view) {
+    // The program sets its view again on every key: taking it out of the
+    // strip and back in would restyle and repaint it whole each time.
+    if (view != nullptr && view == view_ && shown_ && strip_ &&
+        shown_->parentWidget() == strip_.get()) {
+        if (auto* placed = dynamic_cast<Placed*>(view)) placed->place();
+        shown_->show();
+        bar_.layout();
+        return;
+    }
     view_ = view;
     releaseView();
     shown_ = dynamic_cast<QWidget*>(view);

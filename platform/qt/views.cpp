@@ -82,8 +82,9 @@ std::optional<Segment> clipped(QPointF from, QPointF to) {
     return segment;
 }
 
-QPainterPath outline(const BezierPath& path) {
-    QPainterPath out;
+// Into out, which keeps its storage from one stroke to the next.
+void outline(const BezierPath& path, QPainterPath& out) {
+    out.clear();
     QPointF current; // the path's current point, before clipping
     bool hasCurrent = false;
     QPointF drawnTo; // where the outline last ended
@@ -113,7 +114,6 @@ QPainterPath outline(const BezierPath& path) {
         drawnTo = part->to;
         hasDrawn = true;
     }
-    return out;
 }
 
 } // namespace
@@ -390,19 +390,29 @@ void ImageView::paintEvent(QPaintEvent*) {
 
 // Drawing
 
+Drawing::Scope::Scope(Drawing& drawing, QPainter& painter) : drawing_(drawing) {
+    painter.save();
+    drawing_.painters_.push_back(&painter);
+}
+
+Drawing::Scope::~Scope() {
+    drawing_.painters_.back()->restore();
+    drawing_.painters_.pop_back();
+}
+
 void Drawing::stroke(const BezierPath& path) {
     if (painters_.empty()) return;
     QPainter& painter = *painters_.back();
     const double width = std::isfinite(path.lineWidth()) ? std::max(0.0f, path.lineWidth()) : 1.0;
-    QPen pen(shown(Color{0, 0, 0, 1}, &SchemeColors::base));
-    pen.setWidthF(width);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.save();
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(outline(path));
-    painter.restore();
+    // A plot is a hundred strokes or more: the painter's state is set only
+    // where it differs (the scope puts it back afterwards).
+    const QColor ink = shown(Color{0, 0, 0, 1}, &SchemeColors::base);
+    if (pen_.color() != ink) pen_.setColor(ink);
+    if (pen_.widthF() != width) pen_.setWidthF(width);
+    if (painter.pen() != pen_) painter.setPen(pen_);
+    if (painter.brush().style() != Qt::NoBrush) painter.setBrush(Qt::NoBrush);
+    outline(path, outline_);
+    painter.drawPath(outline_);
 }
 
 // DrawnView

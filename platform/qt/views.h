@@ -29,6 +29,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainterPath>
+#include <QPen>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -75,10 +77,8 @@ class Drawing {
   public:
     class Scope {
       public:
-        Scope(Drawing& drawing, QPainter& painter) : drawing_(drawing) {
-            drawing_.painters_.push_back(&painter);
-        }
-        ~Scope() { drawing_.painters_.pop_back(); }
+        Scope(Drawing& drawing, QPainter& painter);
+        ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
@@ -95,6 +95,8 @@ class Drawing {
 
   private:
     std::vector<QPainter*> painters_;
+    QPen pen_{QBrush(Qt::black), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
+    QPainterPath outline_;
 };
 
 // The program's window showing widget: the Window of its top-level widget,

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 
 #include <QByteArray>
 #include <QDir>
@@ -106,11 +109,18 @@ std::vector<xcb_window_t> roots(xcb_connection_t* c) {
     return windows;
 }
 
+// An atom never changes on a connection: each is asked of the server once,
+// so that the hot key's way to the window manager waits for no round trip
+// of this kind.
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    static std::map<std::pair<xcb_connection_t*, std::string>, xcb_atom_t> known;
+    const auto key = std::make_pair(c, std::string(name));
+    if (const auto found = known.find(key); found != known.end()) return found->second;
     const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
     const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
+    if (value != XCB_ATOM_NONE) known.emplace(key, value);
     return value;
 }
 

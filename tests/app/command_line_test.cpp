@@ -104,8 +104,11 @@ TEST_F(CommandLineTest, EditingKeys) {
         {"latin letter as Mac OS Roman", 0, "ab", 0xE9, "ab\xc3\xa9", 0},
         {"bullet", 0, "ab", 0x2022, "ab\xe2\x80\xa2", 0},
         {"control character", 0, "ab", '\t', "ab\t", 0},
-        {"arrow key adds nothing", 0, "ab", 0xF700, "ab", 0},
-        {"arrow key still clears", 1, "old", 0xF700, "", 0},
+        {"arrow key adds nothing", 0, "ab", 0xF702, "ab", 0},
+        {"arrow key still clears", 1, "old", 0xF702, "", 0},
+        // Up and Down recall earlier lines; with none they leave the line be.
+        {"up with nothing to recall", 1, "old", keys::upArrow, "old", 1},
+        {"down with nothing to recall", 0, "ab", keys::downArrow, "ab", 0},
         {"no Mac OS Roman byte", 0, "ab", 0x012C, "ab", 0},
         {"NUL adds nothing", 0, "ab", 0, "ab", 0},
         {"code beyond 16 bits", 0, "ab", 0x10061, "ab", 0},

@@ -105,12 +105,12 @@ TEST(Script, AMalformedLineStopsTheRunWithItsNumber) {
         {"tick 1000001", "tick takes a count from 0 to 1000000"},
         {"type", "type needs a text"},
         {"key", "key needs a name or a character code"},
-        {"key return", "unknown key 'return' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote "
-                       "or a code up to 65535)"},
-        {"key 65536", "unknown key '65536' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote or "
-                      "a code up to 65535)"},
-        {"key -1", "unknown key '-1' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote or a "
-                   "code up to 65535)"},
+        {"key return", "unknown key 'return' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote, "
+                       "Up, Down or a code up to 65535)"},
+        {"key 65536", "unknown key '65536' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote, "
+                      "Up, Down or a code up to 65535)"},
+        {"key -1", "unknown key '-1' (Return, Enter, Delete, Clear, Pi, Sqrt, Backquote, Up, "
+                   "Down or a code up to 65535)"},
         {"cmd", "cmd needs exactly one character"},
         {"cmd ab", "cmd needs exactly one character"},
         {"cmd-repeat ", "cmd needs exactly one character"},
@@ -274,6 +274,9 @@ TEST(Script, CommandLineOfScriptMode) {
         {{"--script", script, "--script", script},
          "tallywick: --script needs one argument (see --help)\n"},
         {{"--defaults", defaults}, "tallywick: --defaults needs --script (see --help)\n"},
+        {{"--session", defaults}, "tallywick: --session needs --script (see --help)\n"},
+        {{"--script", script, "--session"},
+         "tallywick: --session needs one argument (see --help)\n"},
         {{"--script", script, "-e", "1"},
          "tallywick: unknown option '-e' in script mode (see --help)\n"},
         {{"--script", testing::TempDir()},
@@ -289,8 +292,45 @@ TEST(Script, CommandLineOfScriptMode) {
     }
     outcome = runWith({"--help"});
     EXPECT_EQ(outcome.status, 0);
-    for (const char* option : {"-e EXPR", "--script FILE|-", "--defaults FILE"})
+    for (const char* option : {"-e EXPR", "--script FILE|-", "--defaults FILE", "--session FILE"})
         EXPECT_NE(outcome.out.find(option), std::string::npos) << option;
+}
+
+TEST(Script, ASessionFileCarriesTheSessionFromRunToRun) {
+    const std::string session = scratch("session");
+    for (const char* suffix : {"", ".tape", ".lock", ".bad"})
+        std::remove((session + suffix).c_str());
+    const std::string script = scratch("script");
+    writeFile(script, "type 0.1+0.2\nkey Return\ntype 2>r\nkey Return\nkey Backquote\n");
+    Outcome outcome = runWith({"--script", script, "--session", session});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+    // The next run starts where the first ended, recalls its last line, and
+    // says nothing about the restore.
+    writeFile(script,
+              "stack\ntape\nkey Backquote\nkey Up\nkey Return\ntype r\nkey Return\nstack\n");
+    outcome = runWith({"--script", script, "--session", session});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "Force\n"); // the unit window's log line alone
+    EXPECT_EQ(reports(outcome), "np=1\n0.30000000000000004\n2\n"
+                                "--- tape\n0.1+0.2     \n3.000000000e-01\n2>r     \n"
+                                "2.000000000e+00\n--- end\n"
+                                "name r\nDUplicate!\n"
+                                "np=3\n0.30000000000000004\n2\n2\n2\n");
+
+    // Without --session nothing is kept, and nothing was read.
+    outcome = runWith({"--script", script});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(reports(outcome).substr(0, 5), "np=-1");
+
+    // A damaged session file is set aside with one line, and the run goes on.
+    writeFile(session, "tallywick-session 1\nmode 1\n");
+    outcome = runWith({"--script", script, "--session", session});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "Force\ntallywick: the stored session " + session +
+                               " is damaged or cut short; renamed to " + session +
+                               ".bad, starting with an empty stack\n");
+    EXPECT_EQ(readFile(session + ".bad"), "tallywick-session 1\nmode 1\n");
 }
 
 } // namespace

@@ -101,7 +101,8 @@ started+=($grabber)
 wait_for 10 "the other client's grab" file_has_line "$work/grab_key.out" grabbed
 mkdir -p "$tmp/other-config/Tallywick"
 printf '[General]\nhotKey=1\n' >"$tmp/other-config/Tallywick/Tallywick.conf"
-env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/other-config" XDG_RUNTIME_DIR="$tmp/runtime" \
+env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/other-config" XDG_STATE_HOME="$tmp/state" \
+  XDG_RUNTIME_DIR="$tmp/runtime" \
   "$bin/tallywick-desktop" >"$work/second.out" 2>"$work/second.err" &
 second=$!
 started+=($second)

@@ -57,7 +57,8 @@ wait_for 10 "the xterm to have the focus" active_is "$other"
 
 # --- the program ----------------------------------------------------------
 
-env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime" \
+env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_STATE_HOME="$tmp/state" \
+  XDG_RUNTIME_DIR="$tmp/runtime" \
   "$bin/tallywick-desktop" >"$work/tallywick.out" 2>"$work/tallywick.err" &
 program=$!
 started+=("$program")

@@ -147,7 +147,8 @@ start_desktop() {
 # start_program: tallywick without arguments (it starts tallywick-desktop from
 # its own folder) with the user's folders in the scratch folder; sets program
 # to its process id and waits for its strip.
-run_env=(env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime")
+run_env=(env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_STATE_HOME="$tmp/state"
+  XDG_RUNTIME_DIR="$tmp/runtime")
 strip_shown() {
   exited "$program" && fail "the program ended before showing its strip"
   has_visible_window "$program" '^Tallywick$'

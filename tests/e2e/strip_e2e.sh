@@ -28,7 +28,8 @@ screen_width=1024
 screen_height=768
 start_desktop "${screen_width}x$screen_height"
 
-run_env=(env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/runtime"
+run_env=(env HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_STATE_HOME="$tmp/state"
+  XDG_RUNTIME_DIR="$tmp/runtime"
   QT_LOGGING_RULES="tallywick.display.debug=true")
 
 # --- helpers ------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
@@ -140,6 +142,67 @@ TEST_F(QtDrawing, BeforeTheFirstSamplingThePlotIsBlank) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) darkest = std::max(darkest, ink(image, x, y));
     EXPECT_LT(darkest, 10);
+}
+
+// Strokes of several widths in one drawing, each as it draws alone: a width
+// set for one stroke must not carry over to the next.
+TEST_F(QtDrawing, EachStrokeDrawsWithItsOwnWidthWhateverCameBefore) {
+    struct Line {
+        float width;
+        float height;
+    };
+    const std::vector<Line> lines{{0.5f, 20}, {3, 60}, {1, 100}, {3, 140}, {0.5f, 160}};
+    auto strokeLine = [](const Line& line) {
+        BezierPath path = platform::bezierPath();
+        path.setLineWidth(line.width);
+        path.moveToPoint({10, line.height});
+        path.lineToPoint({230, line.height + 7});
+        path.stroke();
+    };
+    const QImage together = render([&](const platform::Rect&) {
+        for (const Line& line : lines) strokeLine(line);
+    });
+    std::map<float, int> inkAcross; // a column's ink across the line, by width
+    for (const Line& line : lines) {
+        const QImage alone = render([&](const platform::Rect&) { strokeLine(line); });
+        const int top = 180 - int(line.height) - 12;
+        int across = 0;
+        for (int y = std::max(0, top); y < std::min(180, top + 16); ++y) {
+            across += ink(alone, 120, y);
+            for (int x = 0; x < 240; ++x)
+                ASSERT_EQ(together.pixel(x, y), alone.pixel(x, y))
+                    << "width " << line.width << " at " << x << "," << y;
+        }
+        inkAcross[line.width] = across;
+    }
+    // And each width is its own: a wider line puts more ink across.
+    EXPECT_LT(inkAcross[0.5f], inkAcross[1]);
+    EXPECT_LT(inkAcross[1], inkAcross[3]);
+}
+
+// The view's own painter is as it was once the program's drawing is done.
+TEST_F(QtDrawing, ThePaintersStateIsPutBackAfterTheProgramsDrawing) {
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QPen red(QColor(255, 0, 0), 5);
+    painter.setPen(red);
+    painter.setBrush(Qt::blue);
+    platform::qt::Drawing drawing;
+    {
+        platform::qt::Drawing::Scope scope(drawing, painter);
+        BezierPath path = platform::bezierPath();
+        path.setLineWidth(2);
+        path.moveToPoint({0, 0});
+        path.lineToPoint({40, 40});
+        drawing.stroke(path);
+    }
+    EXPECT_FALSE(drawing.isDrawing());
+    EXPECT_EQ(painter.pen(), red);
+    EXPECT_EQ(painter.brush().color(), QColor(Qt::blue));
+    EXPECT_EQ(painter.brush().style(), Qt::SolidPattern);
+    painter.end();
+    EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 0)); // the stroke, in black
 }
 
 } // namespace

@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    // Nothing keeps a session here unless a test asks; should one, it stays
+    // out of the user's own state folder.
+    qputenv("XDG_STATE_HOME", (settings.path() + QStringLiteral("/state")).toUtf8());
     // Never the session of whoever runs the tests: no bus to reach it by (no
     // portal dialog, no running program to hand over to) unless the test runs
     // on a private bus of its own, and an X11 session.
