@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/Application.h"
+#include "app/session.h"
 #include "platform/tui/backend.h"
 #include "platform/tui/screen.h"
 #if TALLYWICK_TUI_QSETTINGS
@@ -51,6 +52,14 @@ int main(int argc, char** argv) {
 #if TALLYWICK_TUI_QSETTINGS
     defaults = std::make_unique<platform::qt::UserDefaults>();
 #endif
+    // The same session as the desktop program's: whichever starts second
+    // restores it, keeps nothing and says so.
+    if (auto location = session::defaultLocation())
+        session::keepAt(std::move(location));
+    else
+        std::fputs("tallywick: neither XDG_STATE_HOME nor HOME names a folder; the session is not "
+                   "kept\n",
+                   stderr);
     platform::tui::Backend backend(std::move(defaults));
     platform::BackendScope scope(backend);
     const int status = applicationMain();

@@ -62,7 +62,16 @@ void Backend::handle(const KeyInput& input) {
         press(input);
         break;
     case Kind::navigate:
-        navigate(input.navigation);
+        // At the strip, Up and Down are the program's keys (they recall
+        // earlier command lines, as on the desktop); the other moves still
+        // work the panel in front.
+        if (!input.characters.empty() && keyWindowForKeys() == nullptr) {
+            KeyInput key = input;
+            key.kind = Kind::press;
+            press(key);
+        } else {
+            navigate(input.navigation);
+        }
         break;
     case Kind::nextPanel:
         nextPanel();

@@ -57,10 +57,17 @@ KeyInput decodeKeyCode(std::uint32_t code) {
     // The menu the desktop opens with a right click on the strip.
     case KEY_F(10):
         return of(KeyInput::Kind::menu);
-    case KEY_UP:
-        return navigate(Navigation::up);
-    case KEY_DOWN:
-        return navigate(Navigation::down);
+    // Up and Down carry their characters for the program (input.cpp).
+    case KEY_UP: {
+        KeyInput input = navigate(Navigation::up);
+        input.characters = {key::upArrow};
+        return input;
+    }
+    case KEY_DOWN: {
+        KeyInput input = navigate(Navigation::down);
+        input.characters = {key::downArrow};
+        return input;
+    }
     case KEY_LEFT:
         return navigate(Navigation::up);
     case KEY_RIGHT:

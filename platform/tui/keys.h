@@ -36,6 +36,8 @@ struct KeyInput {
         resize,
     };
     Kind kind = Kind::ignore;
+    // press: the characters; navigate: those of Up and Down, for the program
+    // when the keyboard is at the strip.
     std::u16string characters;
     std::uint32_t modifierFlags = 0;
     Navigation navigation = Navigation::up;

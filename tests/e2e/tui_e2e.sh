@@ -26,7 +26,9 @@ require_tools tmux timeout python3
 [ -x "$bin/tallywick-tui" ] || { echo "SKIP: tallywick-tui was not built (libncurses-dev)"; exit 77; }
 
 mkdir -p "$tmp/state"
-user_env="HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_STATE_HOME=$tmp/state XDG_RUNTIME_DIR=$tmp/runtime"
+# Each pane keeps its session in a folder of its own (open_pane), so that one
+# pane's stack and mode never come back in another.
+user_env="HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/runtime"
 tm() { timeout 10 tmux -S "$tmp/tmux.sock" -f /dev/null "$@"; }
 screen_of() { tm capture-pane -p -t "$1"; }
 screen_has() { screen_of "$1" | grep -qF -- "$2"; }
@@ -39,11 +41,13 @@ send() { local name=$1; shift; tm send-keys -t "$name" "$@" || fail "send-keys $
 type_in() { tm send-keys -t "$1" -l -- "$2" || fail "send-keys -l $2"; }
 send_bytes() { local name=$1; shift; tm send-keys -t "$name" -H "$@" || fail "send-keys -H $*"; }
 
-# open_pane NAME COLUMNS ROWS COMMAND: a new window running COMMAND (sh -c);
-# the pane stays after the command ended, so that its screen can be read.
+# open_pane NAME COLUMNS ROWS COMMAND [SESSION]: a new window running COMMAND
+# (sh -c) with the session folder SESSION (default NAME); the pane stays after
+# the command ended, so that its screen can be read.
 server_started=0
 open_pane() {
-  local name=$1 columns=$2 rows=$3 command=$4
+  local name=$1 columns=$2 rows=$3
+  local command="mkdir -p '$tmp/state/${5:-$name}'; export XDG_STATE_HOME='$tmp/state/${5:-$name}'; $4"
   if [ $server_started -eq 0 ]; then
     tm new-session -d -s "$name" -x "$columns" -y "$rows" "$command" || fail "tmux did not start"
     tm set-option -g remain-on-exit on >/dev/null
@@ -57,11 +61,12 @@ open_pane() {
 }
 pane_dead() { [ "$(tm display-message -p -t "$1" '#{pane_dead}')" = 1 ]; }
 # start_tui NAME COLUMNS ROWS [ENV...]: the terminal program with the user's
-# folders in the scratch folder; waits for its strip.
+# folders in the scratch folder; waits for its strip. SESSION=NAME in the
+# environment shares another pane's session.
 start_tui() {
   local name=$1 columns=$2 rows=$3
   shift 3
-  open_pane "$name" "$columns" "$rows" "env $user_env LANG=C.UTF-8 $* $bin/tallywick-tui"
+  open_pane "$name" "$columns" "$rows" "env $user_env LANG=C.UTF-8 $* $bin/tallywick-tui" "${SESSION:-}"
   wait_for 10 "the strip of $name" screen_has "$name" "ALG"
 }
 fail_with_screen() { save_screen "$1" "failure-$1"; fail "$2 (screen in $work/failure-$1.txt)"; }
@@ -423,6 +428,25 @@ for transcript in algebraic rpn; do
   expect_main "replay-$transcript" "$expected"
   echo "$transcript: top value '$expected' in both"
 done
+
+step "the session: kept across a restart, Up recalls, a second program keeps nothing"
+start_tui kept 80 24
+type_in kept '6*7'; send kept Enter
+expect_main kept 42
+type_in kept '2+3'; send kept Enter
+expect_main kept 5
+SESSION=kept start_tui second 160 24
+wait_for 10 "the second program to say the session is held" screen_has second "the session is not kept"
+send second C-q
+send kept C-q
+wait_for 10 "the first program to end" pane_dead kept
+SESSION=kept start_tui restarted 80 24
+expect_main restarted 5
+send restarted Up
+wait_for 10 "Up to recall the last line" screen_has restarted "2+3"
+send restarted Up; send restarted Enter
+expect_main restarted 42
+send restarted C-q
 
 step "a capture of the terminal for the README"
 start_tui readme 80 26
