@@ -117,12 +117,7 @@ int main(int argc, char** argv) {
     // it is a pipe or a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    if (auto location = session::defaultLocation())
-        session::keepAt(std::move(location));
-    else
-        std::fputs("tallywick: neither XDG_STATE_HOME nor HOME names a folder; the session is not "
-                   "kept\n",
-                   stderr);
+    session::keepAtDefaultLocation();
 
     platform::qt::Backend backend;
     platform::BackendScope scope(backend);

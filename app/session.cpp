@@ -4,6 +4,7 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/Tallywick.h"
@@ -21,6 +22,15 @@ std::optional<Location> keptLocation;
 
 void keepAt(std::optional<Location> location) {
     keptLocation = std::move(location);
+}
+
+void keepAtDefaultLocation() {
+    if (auto location = defaultLocation())
+        keepAt(std::move(location));
+    else
+        std::fputs("tallywick: neither XDG_STATE_HOME nor HOME names a folder; the session is not "
+                   "kept\n",
+                   stderr);
 }
 
 const std::optional<Location>& keptAt() {

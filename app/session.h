@@ -10,6 +10,9 @@
 namespace session {
 
 void keepAt(std::optional<Location> location);
+// keepAt the user's own folder (defaultLocation); says so on standard error
+// when the environment names none.
+void keepAtDefaultLocation();
 const std::optional<Location>& keptAt();
 
 } // namespace session

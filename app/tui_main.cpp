@@ -54,12 +54,7 @@ int main(int argc, char** argv) {
 #endif
     // The same session as the desktop program's: whichever starts second
     // restores it, keeps nothing and says so.
-    if (auto location = session::defaultLocation())
-        session::keepAt(std::move(location));
-    else
-        std::fputs("tallywick: neither XDG_STATE_HOME nor HOME names a folder; the session is not "
-                   "kept\n",
-                   stderr);
+    session::keepAtDefaultLocation();
     platform::tui::Backend backend(std::move(defaults));
     platform::BackendScope scope(backend);
     const int status = applicationMain();
