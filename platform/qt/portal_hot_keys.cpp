@@ -165,8 +165,7 @@ void PortalHotKeys::registerApplication(Registration& registration) {
 void PortalHotKeys::createSession(Registration& registration) {
     const QVariantMap options{{QStringLiteral("session_handle_token"),
                                QStringLiteral("tallywick_session_%1").arg(++tokens_)}};
-    request(registration, QStringLiteral("CreateSession"), {options},
-            &PortalHotKeys::sessionCreated);
+    request(registration, QStringLiteral("CreateSession"), {options}, Step::sessionCreated);
 }
 
 void PortalHotKeys::sessionCreated(Registration& registration, const QVariantMap& results) {
@@ -180,7 +179,7 @@ void PortalHotKeys::sessionCreated(Registration& registration, const QVariantMap
     request(registration, QStringLiteral("BindShortcuts"),
             {QVariant::fromValue(QDBusObjectPath(registration.session)),
              QVariant::fromValue(shortcuts), QString()},
-            &PortalHotKeys::shortcutsBound);
+            Step::shortcutsBound);
 }
 
 void PortalHotKeys::shortcutsBound(Registration& registration, const QVariantMap& results) {
@@ -257,7 +256,14 @@ void PortalHotKeys::response(const QDBusMessage& message) {
     }
     if (!wellFormed || arguments[0].toUInt() != 0)
         return answer(*registration, hotKeyStatus::taken);
-    (this->*registration->next)(*registration, results);
+    switch (registration->next) {
+    case Step::sessionCreated:
+        return sessionCreated(*registration, results);
+    case Step::shortcutsBound:
+        return shortcutsBound(*registration, results);
+    case Step::none:
+        return;
+    }
 }
 
 void PortalHotKeys::activated(const QDBusMessage& message) {

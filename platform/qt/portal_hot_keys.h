@@ -64,12 +64,13 @@ class PortalHotKeys final : public QObject, public HotKeyService {
 
   private:
     struct Registration;
-    using Step = void (PortalHotKeys::*)(Registration&, const QVariantMap& results);
+    // What a successful Response on the awaited request leads to.
+    enum class Step { none, sessionCreated, shortcutsBound };
     struct Registration final : HotKeyHandle {
         QString trigger;
         QString requestPath; // the request whose Response is awaited
         QString session;     // the session's handle, once created
-        Step next = nullptr;
+        Step next = Step::none;
         bool registered = true;
         bool answered = false;
         bool bound = false;
