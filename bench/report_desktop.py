@@ -265,6 +265,13 @@ def section(results, gui, table, goals):
                           f"{r:.2f}×" if r else "not measured", ok))
             t.add("Plot: 122 strokes", _us(ours), _us(floor), f"{r:.2f}" if r else MISSING, "≤ 1.5",
                   _verdict(ok))
+            # The floor draws neither the axes nor the labels: the same
+            # lines on both sides show what the program's own way costs.
+            ours = bench.get("Plot/draw/tallywick_unlabelled", {}).get("cpu", [])
+            floor = bench.get("Plot/draw/floor_with_axes", {}).get("cpu", [])
+            r = _ratio(ours, floor)
+            t.add("Plot: the same lines (no labels; the floor with the two axes)", _us(ours),
+                  _us(floor), f"{r:.2f}" if r else MISSING, "(none)", "")
         else:
             t.add("Plot: sample + draw (bounds change)", _us(ours), _us(floor),
                   f"{r:.2f}" if r else MISSING, "(none)", "")
