@@ -185,8 +185,17 @@ bool Backend::holdsKeyboard() const {
     return focus > x11::kPointerRoot && isOwnWindow(focus);
 }
 
+void Backend::followKeyboardBefore(bool key) {
+    // A key comes to the window that has the keyboard: told so already, and
+    // with no move of the focus since, the program would learn nothing from
+    // asking the X server again (two round trips before the key is handled).
+    if (key && keyboardReported_ && !keyboardInDoubt_) return;
+    followKeyboard();
+}
+
 void Backend::followKeyboard() {
     followPending_ = false;
+    keyboardInDoubt_ = false;
     const x11::WindowId active = x11::activeWindow();
     if (active != 0 && !isOwnWindow(active)) previousFocus_ = active;
     const bool holds = holdsKeyboard();
@@ -199,6 +208,7 @@ void Backend::followKeyboard() {
 }
 
 void Backend::followKeyboardSoon() {
+    keyboardInDoubt_ = true;
     if (followPending_) return;
     followPending_ = true;
     QTimer::singleShot(0, &context_, [this] {
@@ -378,13 +388,13 @@ bool EventFilter::eventFilter(QObject* receiver, QEvent* event) {
     if (type == QEvent::KeyPress) {
         const std::optional<KeyPress> key = translateKey(*static_cast<QKeyEvent*>(event));
         if (!key) return false; // a modifier alone: nothing for the program
-        beforeInput_();
+        beforeInput_(true);
         Event press = Event::keyDown(key->characters, key->modifierFlags, key->isARepeat, *ours);
         press.setNative(event);
         return !application_.deliver(press);
     }
     if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
-    beforeInput_();
+    beforeInput_(false);
     Event click = Event::leftMouseDown(*ours);
     click.setNative(event);
     return !application_.deliver(click);
