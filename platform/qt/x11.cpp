@@ -178,13 +178,18 @@ std::uint16_t modifierMask(xcb_connection_t* c, xcb_keysym_t keysym) {
 // on its way to the window manager and must not wait for the server there.
 struct ServerFacts {
     xcb_connection_t* connection = nullptr;
+    bool watchingRoot = false; // root properties are kept only while their changes are reported
     std::optional<std::uint16_t> lockMask;
     std::optional<bool> windowManager;
+    std::optional<std::vector<std::uint32_t>> stacking; // bottom first
 };
 
 ServerFacts& factsOf(xcb_connection_t* c) {
     static ServerFacts known;
-    if (known.connection != c) known = ServerFacts{c, std::nullopt, std::nullopt};
+    if (known.connection != c) {
+        known = ServerFacts{};
+        known.connection = c;
+    }
     return known;
 }
 
@@ -197,13 +202,12 @@ std::uint16_t lockMask(xcb_connection_t* c) {
 
 bool windowManagerRunning(xcb_connection_t* c) {
     ServerFacts& facts = factsOf(c);
-    if (!facts.windowManager) {
-        const std::vector<xcb_window_t> rootWindows = roots(c);
-        facts.windowManager =
-            !rootWindows.empty() &&
-            !property(c, rootWindows.front(), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW)
-                 .empty();
-    }
+    if (facts.windowManager && facts.watchingRoot) return *facts.windowManager;
+    const std::vector<xcb_window_t> rootWindows = roots(c);
+    facts.windowManager =
+        !rootWindows.empty() &&
+        !property(c, rootWindows.front(), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW)
+             .empty();
     return *facts.windowManager;
 }
 
@@ -375,14 +379,19 @@ std::vector<WindowId> clientsTopFirst() {
     if (!c) return {};
     const std::vector<xcb_window_t> rootWindows = roots(c);
     if (rootWindows.empty()) return {};
-    std::vector<std::uint32_t> stack =
-        property(c, rootWindows.front(), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
-    return {stack.rbegin(), stack.rend()}; // the property lists the bottom first
+    ServerFacts& facts = factsOf(c);
+    if (!facts.stacking || !facts.watchingRoot) {
+        facts.stacking =
+            property(c, rootWindows.front(), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    }
+    // The property lists the bottom first.
+    return {facts.stacking->rbegin(), facts.stacking->rend()};
 }
 
 void watchActiveWindow() {
     xcb_connection_t* c = connection();
     if (!c) return;
+    bool watching = false;
     for (xcb_window_t root : roots(c)) {
         xcb_get_window_attributes_reply_t* reply =
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
@@ -390,8 +399,10 @@ void watchActiveWindow() {
         const std::uint32_t mask = reply->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
         std::free(reply);
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        watching = true;
     }
     xcb_flush(c);
+    factsOf(c).watchingRoot = watching;
 }
 
 void noteServerEvent(const QByteArray& eventType, void* message) {
@@ -403,12 +414,13 @@ void noteServerEvent(const QByteArray& eventType, void* message) {
     case XCB_MAPPING_NOTIFY:
         factsOf(c).lockMask.reset(); // Num Lock may sit on another modifier now
         break;
-    case XCB_PROPERTY_NOTIFY:
+    case XCB_PROPERTY_NOTIFY: {
+        const xcb_atom_t name = static_cast<const xcb_property_notify_event_t*>(message)->atom;
         // A window manager that starts (or replaces another) sets it anew.
-        if (static_cast<const xcb_property_notify_event_t*>(message)->atom ==
-            atom(c, "_NET_SUPPORTING_WM_CHECK"))
-            factsOf(c).windowManager.reset();
+        if (name == atom(c, "_NET_SUPPORTING_WM_CHECK")) factsOf(c).windowManager.reset();
+        if (name == atom(c, "_NET_CLIENT_LIST_STACKING")) factsOf(c).stacking.reset();
         break;
+    }
     default:
         break;
     }
@@ -419,8 +431,12 @@ bool isFocusChange(const QByteArray& eventType, void* message) {
     const auto* generic = static_cast<const xcb_generic_event_t*>(message);
     switch (generic->response_type & 0x7F) {
     case XCB_FOCUS_IN:
-    case XCB_FOCUS_OUT:
-        return true;
+    case XCB_FOCUS_OUT: {
+        // A key grab (the hot key's own) takes the keyboard for a moment
+        // without moving the focus.
+        const std::uint8_t mode = static_cast<const xcb_focus_in_event_t*>(message)->mode;
+        return mode != XCB_NOTIFY_MODE_GRAB && mode != XCB_NOTIFY_MODE_UNGRAB;
+    }
     case XCB_PROPERTY_NOTIFY: {
         xcb_connection_t* c = connection();
         return c && static_cast<const xcb_property_notify_event_t*>(message)->atom ==
