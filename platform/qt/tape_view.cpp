@@ -28,6 +28,8 @@ namespace {
 
 // The caret's width, as a text edit draws it.
 constexpr qreal kCaretWidth = 1;
+// A step of the horizontal bar (an arrow, the wheel), in pixels.
+constexpr int kHorizontalStep = 20;
 // How often a drag beyond an edge scrolls on, in milliseconds.
 constexpr int kDragScrollInterval = 50;
 
@@ -51,6 +53,7 @@ TapeView::TapeView(const Rect& frame, QWidget* parent) : ViewWidget(frame, paren
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1); // the vertical bar counts lines
+    horizontalScrollBar()->setSingleStep(kHorizontalStep);
     updateFontMetrics();
     updateScrollBars();
     place();
@@ -155,20 +158,24 @@ std::size_t TapeView::columnAt(std::size_t line, qreal x) const {
 
 void TapeView::updateFontMetrics() {
     const QFontMetricsF metrics(font());
-    // A text line's height with its leading, as a text layout stacks lines.
-    lineHeight_ = std::max<qreal>(metrics.height() + std::max<qreal>(metrics.leading(), 0), 1);
+    // A text line's height with its leading, in whole pixels as a plain text
+    // document stacks its lines: text stays on the pixel grid.
+    lineHeight_ =
+        std::max<qreal>(std::ceil(metrics.height() + std::max<qreal>(metrics.leading(), 0)), 1);
     ascent_ = metrics.ascent();
-    horizontalScrollBar()->setSingleStep(
-        std::max(int(std::lround(2 * metrics.averageCharWidth())), 1));
+}
+
+qreal TapeView::topMargin() const {
+    return verticalScrollBar()->value() == 0 ? kMargin : 0;
 }
 
 qreal TapeView::lineTop(std::size_t line) const {
     const qreal first = qreal(verticalScrollBar()->value());
-    return kMargin + (qreal(line) - first) * lineHeight_;
+    return topMargin() + (qreal(line) - first) * lineHeight_;
 }
 
 std::size_t TapeView::lineAtY(qreal y) const {
-    const qreal fromTop = std::floor((y - kMargin) / lineHeight_);
+    const qreal fromTop = std::floor((y - topMargin()) / lineHeight_);
     const qreal line = qreal(verticalScrollBar()->value()) + fromTop;
     if (!(line > 0)) return 0; // also NaN
     if (line >= qreal(lineCount() - 1)) return lineCount() - 1;
@@ -214,11 +221,19 @@ void TapeView::ensureCursorVisible() {
     const std::size_t line = lineOf(caret_);
     QScrollBar& vertical = *verticalScrollBar();
     const std::size_t first = std::size_t(std::max(vertical.value(), 0));
-    const std::size_t lines = std::size_t(visibleLines());
+    // Lines that show whole from first on: the top margin shows only above
+    // the first line.
+    const qreal height = viewport()->height();
+    auto whole = [&](std::size_t from) {
+        const qreal room = height - (from == 0 ? kMargin : 0);
+        return std::size_t(std::max(int(room / lineHeight_), 1));
+    };
     if (line < first) {
         vertical.setValue(clampedToInt(line));
-    } else if (line >= first + lines) {
-        vertical.setValue(clampedToInt(line - lines + 1));
+    } else if (line >= first + whole(first)) {
+        // The least scrolling that shows it at the bottom.
+        const std::size_t below = whole(1);
+        vertical.setValue(clampedToInt(line < below ? 1 : line - below + 1));
     }
     QScrollBar& horizontal = *horizontalScrollBar();
     const qreal x = kMargin + advance(line, caret_ - lineStart(line));

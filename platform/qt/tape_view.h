@@ -103,11 +103,13 @@ class TapeView final : public ViewWidget<QAbstractScrollArea, platform::TextView
     qreal advance(std::size_t line, std::size_t columns) const;
     // The column of line nearest to x (content coordinates, margin included).
     std::size_t columnAt(std::size_t line, qreal x) const;
+    // Space above the first line on screen: the margin at the very top only.
+    qreal topMargin() const;
     // Where line's top lies in the viewport.
     qreal lineTop(std::size_t line) const;
     // Line under y (viewport), cut to the text's lines.
     std::size_t lineAtY(qreal y) const;
-    // Lines that show whole in the viewport, at least one.
+    // Lines a page holds, at least one.
     int visibleLines() const;
 
     // After the text or the font changed: line index, widest line.
