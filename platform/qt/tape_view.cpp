@@ -5,20 +5,24 @@
 #include <cmath>
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QTimerEvent>
+#include <QWheelEvent>
 
 #include "platform/text.h"
 
@@ -387,6 +391,7 @@ void TapeView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     // A drag ends with the keyboard gone (another window, a menu).
     selecting_ = false;
+    mightDragText_ = false;
     dragScroll_.stop();
     viewport()->update();
 }
@@ -489,13 +494,32 @@ void TapeView::mousePressEvent(QMouseEvent* event) {
     }
     goalX_ = -1;
     const bool extend = event->modifiers() & Qt::ShiftModifier;
-    moveCaret(locationAt(event->position()), extend);
-    selecting_ = true;
+    const std::size_t location = locationAt(event->position());
     dragPoint_ = event->position();
+    // A press inside the selection may start dragging its text out; a
+    // release without that drops the selection there.
+    if (!extend && location > selectionStart() && location < selectionEnd()) {
+        mightDragText_ = true;
+        return;
+    }
+    moveCaret(location, extend);
+    selecting_ = true;
 }
 
 void TapeView::mouseMoveEvent(QMouseEvent* event) {
-    if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    if (mightDragText_) {
+        if ((event->position() - dragPoint_).manhattanLength() < QApplication::startDragDistance())
+            return;
+        mightDragText_ = false;
+        auto* data = new QMimeData;
+        data->setText(QString::fromStdString(selectedText()));
+        QDrag drag(this);
+        drag.setMimeData(data); // the drag owns it
+        drag.exec(Qt::CopyAction);
+        return;
+    }
+    if (!selecting_) return;
     dragPoint_ = event->position();
     dragTo(dragPoint_);
     // Beyond an edge the view scrolls on while the pointer stays there.
@@ -506,10 +530,30 @@ void TapeView::mouseMoveEvent(QMouseEvent* event) {
 
 void TapeView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    if (mightDragText_) {
+        mightDragText_ = false;
+        moveCaret(locationAt(event->position()), false);
+    }
     if (selecting_)
         offerSelection(text_.substr(selectionStart(), selectionEnd() - selectionStart()));
     selecting_ = false;
     dragScroll_.stop();
+}
+
+void TapeView::wheelEvent(QWheelEvent* event) {
+    // Ctrl and the wheel make the text larger or smaller, as in a read-only
+    // text edit.
+    if (event->modifiers() & Qt::ControlModifier) {
+        QFont larger = font();
+        const qreal size = larger.pointSizeF() + event->angleDelta().y() / 120.0;
+        if (size > 0 && larger.pointSizeF() > 0) {
+            larger.setPointSizeF(size);
+            setFont(larger);
+        }
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 void TapeView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -15,11 +15,13 @@
 //
 // What the user does: select with the mouse (press and drag, with scrolling
 // while the pointer is beyond an edge; Shift+click extends; a double click
-// takes a word) and with the keys (arrows, Home/End, PageUp/PageDown,
-// Ctrl+Home/End; Shift extends; Ctrl+A takes everything), scroll with the
-// wheel and the bars. In the program, keys typed in the tape window go to
-// the calculator (its Ctrl+c copies selectedText()); the view's own key
-// handling serves a view shown without it (the help windows' text).
+// takes a word; dragging the selection carries its text to another program;
+// Ctrl and the wheel resize the text) and with the keys (arrows, Home/End,
+// PageUp/PageDown, Ctrl+Home/End; Shift extends; Ctrl+A takes everything),
+// scroll with the wheel and the bars; the right button offers Copy and
+// Select All, and a selection also goes to the X11 primary selection. In the program, keys typed in
+// the tape window go to the calculator (its Ctrl+c copies selectedText()); the view's own key
+// handling serves a view shown without it.
 #pragma once
 
 #include <algorithm>
@@ -86,6 +88,7 @@ class TapeView final : public ViewWidget<QAbstractScrollArea, platform::TextView
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void timerEvent(QTimerEvent* event) override;
@@ -134,7 +137,8 @@ class TapeView final : public ViewWidget<QAbstractScrollArea, platform::TextView
     std::size_t anchor_ = 0;
     qreal goalX_ = -1; // for Up/Down/PageUp/PageDown: the column kept, in pixels; -1 none
     bool readFromStart_ = false;
-    bool selecting_ = false; // the left button is down after a press in the view
+    bool selecting_ = false;     // the left button is down after a press in the view
+    bool mightDragText_ = false; // pressed inside the selection, not moved yet
     // Scrolling we cause ourselves does not stop the view from following
     // the insertion point; the user's scrolling does.
     bool adjusting_ = false;

@@ -134,8 +134,15 @@ TEST_F(QtTapeView, DraggingSelectsAcrossLinesInEitherDirectionAndShiftClickExten
     QTest::mouseRelease(surface(), Qt::LeftButton, Qt::NoModifier, pointOf(from));
     QTest::mouseClick(surface(), Qt::LeftButton, Qt::ShiftModifier, laterAt);
     EXPECT_EQ(view.selectedText(), between(from, later));
-    // A plain click drops it.
-    QTest::mouseClick(surface(), Qt::LeftButton, Qt::NoModifier, laterAt);
+    // A click inside it, without a drag, drops it there.
+    const std::size_t inside = (from + later) / 2;
+    QTest::mouseClick(surface(), Qt::LeftButton, Qt::NoModifier, pointOf(inside));
+    EXPECT_EQ(view.selectedText(), "");
+    EXPECT_EQ(view.insertionPoint(), inside);
+    // And a plain click elsewhere drops a selection too.
+    QTest::mouseClick(surface(), Qt::LeftButton, Qt::ShiftModifier, laterAt);
+    ASSERT_NE(view.selectedText(), "");
+    QTest::mouseClick(surface(), Qt::LeftButton, Qt::NoModifier, pointOf(0));
     EXPECT_EQ(view.selectedText(), "");
 }
 
@@ -291,6 +298,15 @@ TEST_F(QtTapeView, ALongLineScrollsSidewaysAndTheWheelScrollsDown) {
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(surface(), &wheel);
     EXPECT_GT(view.verticalScrollBar()->value(), 0);
+    // With Ctrl the wheel makes the text larger: taller lines, a wider line.
+    const int height = view.cursorRect().height();
+    const int wideAt = view.horizontalScrollBar()->maximum();
+    QWheelEvent zoom(QPointF(50, 50), QPointF(surface()->mapToGlobal(QPoint(50, 50))), QPoint(),
+                     QPoint(0, 3 * 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                     false);
+    QApplication::sendEvent(surface(), &zoom);
+    EXPECT_GT(view.cursorRect().height(), height);
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), wideAt);
     EXPECT_EQ(surface()->cursor().shape(), Qt::IBeamCursor);
 }
 
