@@ -77,6 +77,8 @@ void TapeView::replaceCharactersInRange(std::size_t location, std::size_t length
     const bool appending = location == text_.size();
     std::size_t insertion = caret_;
     text_.replace(location, length, inserted);
+    // Room left by a long text that was cleared (a new session) goes back.
+    if (text_.capacity() > 2 * text_.size() + 1024) text_.shrink_to_fit();
     reindexFrom(location);
     if (appending) {
         // Lines only grew or came new: the widest is among them or as before.
@@ -103,7 +105,6 @@ void TapeView::reindexFrom(std::size_t location) {
     for (std::size_t at = text_.find(u'\n', location); at != std::u16string::npos;
          at = text_.find(u'\n', at + 1))
         lineStarts_.push_back(at + 1);
-    // Spare room left by a long text that was cleared goes back.
     if (lineStarts_.capacity() > 2 * lineStarts_.size() + 64) lineStarts_.shrink_to_fit();
 }
 
