@@ -2,6 +2,7 @@
 // the mouse and the keys, what drops a selection, and how it is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -162,8 +163,9 @@ TEST_F(QtTapeView, ADragBeyondTheBottomEdgeScrollsAndSelectsOn) {
     const int stopped = view.verticalScrollBar()->value();
     qttest::processEvents();
     EXPECT_EQ(view.verticalScrollBar()->value(), stopped);
-    EXPECT_EQ(view.selectedText(), between(0, view.insertionPoint()));
-    EXPECT_GT(std::count(view.selectedText().begin(), view.selectedText().end(), '\n'),
+    const std::string selected = view.selectedText();
+    EXPECT_EQ(selected, between(0, view.insertionPoint()));
+    EXPECT_GT(std::count(selected.begin(), selected.end(), '\n'),
               view.verticalScrollBar()->pageStep());
 }
 
