@@ -7,8 +7,8 @@
 #           qalculate-gtk (bench/key_pixel)
 #   idle    60 s with nothing happening: CPU time and context switches of
 #           every thread (/proc/PID/task/*/status), and perf stat, of
-#           tallywick-desktop, SpeedCrunch, qalculate-gtk and floor_frameless
-#           side by side
+#           tallywick-desktop, SpeedCrunch, qalculate-gtk, floor_frameless
+#           and floor_frameless --timer side by side
 #   longday 100,000 command lines at the desktop program, offscreen
 #           (bench/long_day)
 #
@@ -179,12 +179,13 @@ cost() { # pid
 
 if section idle; then
   echo "== idle cost over $idle_seconds s" >&2
-  names=(tallywick speedcrunch qalculate-gtk floor)
+  names=(tallywick speedcrunch qalculate-gtk floor floor_timer)
   declare -A idle_pid
   start "$build/tallywick-desktop"; idle_pid[tallywick]=$started
   start speedcrunch; idle_pid[speedcrunch]=$started
   start qalculate-gtk; idle_pid[qalculate-gtk]=$started
   start "$build/bench/floor_frameless"; idle_pid[floor]=$started
+  start "$build/bench/floor_frameless" --timer; idle_pid[floor_timer]=$started
   sleep 5 # started and settled
   declare -A before perf_pid
   for name in "${names[@]}"; do

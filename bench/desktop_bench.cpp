@@ -10,8 +10,11 @@
 // paint handler (QWidget::render), the 122 strokes of the plot (120 curve
 // segments and 2 axes, each its own path) against a widget drawing the same
 // 121 samples as one polyline with QPainter, same pen, hints and transform
-// (the floor). Plot/redraw/*: sampling for new bounds, then the drawing: a
-// resize or a bounds change of the graph.
+// (the floor). The program's plot also labels its bounds and draws two
+// axes the floor does not: Plot/draw/tallywick_unlabelled leaves the labels
+// out, Plot/draw/floor_with_axes adds the axes to the floor, so that these
+// two draw the same lines. Plot/redraw/*: sampling for new bounds, then the
+// drawing: a resize or a bounds change of the graph.
 #include <benchmark/benchmark.h>
 #include <ext/stdio_filebuf.h>
 
@@ -120,15 +123,30 @@ void plotDrawTallywick(benchmark::State& state) {
     if (getenv("DUMP")) image.save(getenv("DUMP"));
 }
 
-// The floor: the same samples as one QPainter polyline.
+// The plot's drawing without the labels of its bounds, as beside the floor
+// with axes below: the same lines, drawn by the program.
+void plotDrawTallywickUnlabelled(benchmark::State& state) {
+    Interface& ui = interface();
+    ui.objects.graphView->setReadablePlot(false);
+    plotDrawTallywick(state);
+    ui.objects.graphView->setReadablePlot(true);
+}
+
+// The floor: the same samples as one QPainter polyline; with axes, also the
+// plot's two axes (half a unit wide, through the value 0 and x = 0) as two
+// lines, so that it draws what the program draws but the labels.
 class PolylineView final : public QWidget {
   public:
-    explicit PolylineView(const graphing::GraphData& data) {
+    PolylineView(const graphing::GraphData& data, bool withAxes) : withAxes_(withAxes) {
         resize(240, 180);
         const double c = (data.yMax + data.yMin) * 0.5;
         const double s = 90 / ((data.yMax - data.yMin) * 0.5);
         for (int i = 0; i <= data.steps; ++i)
             points_.append(QPointF(i * 240.0 / data.steps, (data.samples[i] - c) * s + 90));
+        const double zeroHeight = 90 - c * s;
+        const double zeroX = (-(data.xMax + data.xMin) * 120) / (data.xMax - data.xMin) + 120;
+        axes_[0] = QLineF(0, zeroHeight, 240, zeroHeight);
+        axes_[1] = QLineF(zeroX, 0, zeroX, 180);
     }
 
   protected:
@@ -139,20 +157,27 @@ class PolylineView final : public QWidget {
         painter.translate(0, height());
         painter.scale(1, -1);
         QPen pen(Qt::black);
-        pen.setWidthF(1);
         pen.setCapStyle(Qt::FlatCap);
         pen.setJoinStyle(Qt::MiterJoin);
+        if (withAxes_) {
+            pen.setWidthF(0.5);
+            painter.setPen(pen);
+            painter.drawLines(axes_, 2);
+        }
+        pen.setWidthF(1);
         painter.setPen(pen);
         painter.drawPolyline(points_);
     }
 
   private:
     QPolygonF points_;
+    QLineF axes_[2];
+    bool withAxes_;
 };
 
-void plotDrawFloor(benchmark::State& state) {
+void plotDrawFloor(benchmark::State& state, bool withAxes) {
     interface();
-    PolylineView view(sampled(kCurve, kBounds));
+    PolylineView view(sampled(kCurve, kBounds), withAxes);
     QImage image = canvas();
     for (auto _ : state) {
         view.render(&image);
@@ -183,7 +208,7 @@ void plotRedrawFloor(benchmark::State& state) {
     QImage image = canvas();
     for (auto _ : state) {
         graphing::sample(kCurve, other ? kOtherBounds : kBounds, data);
-        PolylineView view(data);
+        PolylineView view(data, false);
         view.render(&image);
         benchmark::DoNotOptimize(image.constBits());
         other = !other;
@@ -223,7 +248,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Plot/draw/tallywick", plotDrawTallywick)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Plot/draw/floor", plotDrawFloor)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Plot/draw/floor", plotDrawFloor, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Plot/draw/tallywick_unlabelled", plotDrawTallywickUnlabelled)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Plot/draw/floor_with_axes", plotDrawFloor, true)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Plot/redraw/tallywick", plotRedrawTallywick)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Plot/redraw/floor", plotRedrawFloor)

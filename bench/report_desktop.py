@@ -157,7 +157,7 @@ def section(results, gui, table, goals):
     # ---- idle -----------------------------------------------------------
     idle = _tsv(results / "idle.tsv")
     w("### Idle cost\n")
-    w("All four programs started together and left alone; after 5 s, CPU time (`utime + stime` of "
+    w("All five programs started together and left alone; after 5 s, CPU time (`utime + stime` of "
       "`/proc/PID/stat`) and context switches (voluntary and involuntary, summed over "
       "`/proc/PID/task/*/status`) over the next `IDLE_SECONDS` (default 60), and `perf stat -e "
       "task-clock,context-switches -p PID` over the same span. Wake-ups per second and the CPU "
@@ -167,7 +167,8 @@ def section(results, gui, table, goals):
                "perf task-clock", "perf context switches", "Switches per second"])
     figures = {}
     for name, label in (("tallywick", "Tallywick"), ("speedcrunch", "SpeedCrunch"),
-                        ("qalculate-gtk", "qalculate-gtk"), ("floor", "Floor: frameless Qt window")):
+                        ("qalculate-gtk", "qalculate-gtk"), ("floor", "Floor: frameless Qt window"),
+                        ("floor_timer", "Floor: the same with a 0.5-s timer")):
         f = idle.get(name)
         if not f:
             t.add(label, *([MISSING] * 6))
@@ -265,6 +266,13 @@ def section(results, gui, table, goals):
                           f"{r:.2f}×" if r else "not measured", ok))
             t.add("Plot: 122 strokes", _us(ours), _us(floor), f"{r:.2f}" if r else MISSING, "≤ 1.5",
                   _verdict(ok))
+            # The floor draws neither the axes nor the labels: the same
+            # lines on both sides show what the program's own way costs.
+            ours = bench.get("Plot/draw/tallywick_unlabelled", {}).get("cpu", [])
+            floor = bench.get("Plot/draw/floor_with_axes", {}).get("cpu", [])
+            r = _ratio(ours, floor)
+            t.add("Plot: the same lines (no labels; the floor with the two axes)", _us(ours),
+                  _us(floor), f"{r:.2f}" if r else MISSING, "(none)", "")
         else:
             t.add("Plot: sample + draw (bounds change)", _us(ours), _us(floor),
                   f"{r:.2f}" if r else MISSING, "(none)", "")

@@ -306,27 +306,62 @@ void ImageView::paintEvent(QPaintEvent*) {
 // Drawing
 
 Drawing::Scope::Scope(Drawing& drawing, QPainter& painter) : drawing_(drawing) {
+    drawing_.flushLines(); // an enclosing drawing's lines go first, to its painter
     painter.save();
     drawing_.painters_.push_back(&painter);
+    // The scheme cannot change while a view is being drawn.
+    drawing_.ink_ = shown(Color{0, 0, 0, 1}, &SchemeColors::base);
 }
 
 Drawing::Scope::~Scope() {
+    drawing_.flushLines();
     drawing_.painters_.back()->restore();
     drawing_.painters_.pop_back();
 }
 
-void Drawing::stroke(const BezierPath& path) {
-    if (painters_.empty()) return;
+void Drawing::flushLines() {
+    if (lines_.empty() || painters_.empty()) {
+        lines_.clear();
+        return;
+    }
     QPainter& painter = *painters_.back();
-    const double width = std::isfinite(path.lineWidth()) ? std::max(0.0f, path.lineWidth()) : 1.0;
-    // A plot is a hundred strokes or more: the painter's state is set only
-    // where it differs (the scope puts it back afterwards).
-    const QColor ink = shown(Color{0, 0, 0, 1}, &SchemeColors::base);
-    if (pen_.color() != ink) pen_.setColor(ink);
-    if (pen_.widthF() != width) pen_.setWidthF(width);
     if (painter.pen() != pen_) painter.setPen(pen_);
     if (painter.brush().style() != Qt::NoBrush) painter.setBrush(Qt::NoBrush);
+    painter.drawLines(lines_.data(), int(lines_.size()));
+    lines_.clear();
+}
+
+void Drawing::stroke(const BezierPath& path) {
+    if (painters_.empty()) return;
+    const double width = std::isfinite(path.lineWidth()) ? std::max(0.0f, path.lineWidth()) : 1.0;
+    // The painter's state is set only where it differs (the scope puts it
+    // back afterwards).
+    if (pen_.color() != ink_ || pen_.widthF() != width) {
+        flushLines();
+        pen_.setColor(ink_);
+        pen_.setWidthF(width);
+    }
+    // One finite segment, as each of a plot's strokes is: its part inside
+    // the limits waits with the others. A segment of no length goes the
+    // general way, which draws it as the painter draws an empty figure.
+    const std::vector<BezierPath::Element>& elements = path.elements();
+    if (elements.size() == 2 && elements[0].kind == BezierPath::Element::Kind::moveTo &&
+        elements[1].kind == BezierPath::Element::Kind::lineTo && isFinite(elements[0].point) &&
+        isFinite(elements[1].point)) {
+        const std::optional<Segment> part =
+            clipped(QPointF(elements[0].point.x, elements[0].point.y),
+                    QPointF(elements[1].point.x, elements[1].point.y));
+        if (!part) return; // wholly outside: nothing to draw
+        if (part->from != part->to) {
+            lines_.emplace_back(part->from, part->to);
+            return;
+        }
+    }
+    flushLines();
     outline(path, outline_);
+    QPainter& painter = *painters_.back();
+    if (painter.pen() != pen_) painter.setPen(pen_);
+    if (painter.brush().style() != Qt::NoBrush) painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline_);
 }
 

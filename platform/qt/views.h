@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineF>
 #include <QPainterPath>
 #include <QPen>
 #include <QPixmap>
@@ -93,9 +94,17 @@ class Drawing {
     bool isDrawing() const { return !painters_.empty(); }
 
   private:
+    // Straight single-segment strokes of one width wait here and go to the
+    // painter together: a plot is over a hundred of them, and the painter's
+    // set-up per call costs more than the rasterising. Each line is still
+    // drawn on its own, so the pixels are those of one call per stroke.
+    void flushLines();
+
     std::vector<QPainter*> painters_;
     QPen pen_{QBrush(Qt::black), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
     QPainterPath outline_;
+    std::vector<QLineF> lines_; // waiting, drawn with pen_
+    QColor ink_;                // the strokes' colour in the scheme in force
 };
 
 // The program's window showing widget: the Window of its top-level widget,

@@ -70,9 +70,9 @@ start_tui() {
   wait_for 10 "the strip of $name" screen_has "$name" "ALG"
 }
 fail_with_screen() { save_screen "$1" "failure-$1"; fail "$2 (screen in $work/failure-$1.txt)"; }
-expect_main() {
+expect_main() { # NAME VALUE [SECONDS, default 10]
   local name=$1 value=$2
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + ${3:-10}))
   until main_line_is "$name" "$value"; do
     [ $SECONDS -lt $deadline ] || fail_with_screen "$name" "main line '$(main_line "$name")', expected '$value'"
     sleep 0.1
@@ -364,27 +364,37 @@ python3 -c 'import sys; sys.stdout.write(("12345678+" * 12000)[:100000] + "\n7*6
 tm load-buffer -b big "$tmp/paste.txt"
 tm paste-buffer -p -b big -t hostile   # bracketed
 tm paste-buffer -b big -t hostile      # as typed keys
-# Done when the screen stays the same for a second.
+# Done when the program has read every byte of it from its terminal and the
+# screen stays the same for a second. The screen alone stops changing once
+# the line is full, and keys sent while bytes still wait would arrive glued
+# to them (an Escape then reads as Alt with the next key).
+hostile_tty=$(tm display-message -p -t hostile '#{pane_tty}')
+unread() {
+  python3 -c 'import fcntl, os, struct, sys, termios
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+print(struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0])' "$hostile_tty"
+}
 settled() {
+  [ "$(unread)" = 0 ] || return 1
   screen_of hostile >"$tmp/settle.1"
   sleep 1
   screen_of hostile >"$tmp/settle.2"
-  cmp -s "$tmp/settle.1" "$tmp/settle.2"
+  cmp -s "$tmp/settle.1" "$tmp/settle.2" && [ "$(unread)" = 0 ]
 }
-wait_for 120 "the paste to be typed" settled
+wait_for 240 "the paste to be read and typed" settled
 pane_dead hostile && fail "the program ended on a 100 KB paste"
 # Still the calculator, with its line within bounds: Escape closes what the
-# bytes opened, then a sum works.
+# bytes opened, then a sum works (slowly under the sanitizers).
 for k in 1 2 3 4 5 6; do send hostile Escape; sleep 0.1; done
 if screen_has hostile "RPN"; then
   type_in hostile '`'
-  wait_for 5 "algebraic mode" screen_has hostile "ALG"
+  wait_for 60 "algebraic mode" screen_has hostile "ALG"
 fi
 send_bytes hostile 1b 5b 45         # Clear
 sleep 0.2
 send_bytes hostile 1b 5b 45
 type_in hostile '20+22'; send hostile Enter
-expect_main hostile 42
+expect_main hostile 42 60
 send hostile C-q
 wait_for 10 "the program to end" pane_dead hostile
 

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "graph/Graph.h"
 #include "platform/drawing.h"
@@ -203,6 +204,80 @@ TEST_F(QtDrawing, ThePaintersStateIsPutBackAfterTheProgramsDrawing) {
     EXPECT_EQ(painter.brush().style(), Qt::SolidPattern);
     painter.end();
     EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 0)); // the stroke, in black
+}
+
+// A plot's many one-segment strokes are drawn together; the pixels must be
+// those of one path per stroke, as a painter draws them one by one, at
+// scale 1 and 2, whatever the widths, lengths and figures in between.
+TEST(QtDrawingBatched, StrokesDrawTheSamePixelsAsOnePathEach) {
+    struct Stroke {
+        float width;
+        std::vector<Point> points;
+    };
+    std::vector<Stroke> strokes;
+    for (int i = 0; i < 120; ++i) { // a plot's zigzag, the ends shared
+        const float x = 2.0f * float(i);
+        strokes.push_back(
+            {1, {{x, 90 + 40 * std::sin(x / 9)}, {x + 2, 90 + 40 * std::sin((x + 2) / 9)}}});
+    }
+    strokes.push_back({0.5f, {{0, 90}, {240, 90}}}); // axes, crossing the curve
+    strokes.push_back({0.5f, {{120.3f, 0}, {120.3f, 180}}});
+    strokes.push_back({1, {{50, 50}, {50, 50}}});             // no length
+    strokes.push_back({1, {{10, 10}, {60, 170}, {110, 12}}}); // a figure with a join
+    strokes.push_back({3, {{5, 150}, {235, 30}}});            // wide, then two wide ones crossing
+    strokes.push_back({3, {{5, 100}, {235, 125}}});
+    strokes.push_back({3, {{5, 125}, {235, 100}}});
+    strokes.push_back({1, {{5, 30}, {235, 150}}}); // across the wide one
+    strokes.push_back({0, {{0, 0}, {240, 180}}});  // a hairline
+
+    auto canvas = [](qreal ratio) {
+        QImage image(QSize(240, 180) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        return image;
+    };
+    auto prepare = [](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0, 180);
+        painter.scale(1, -1);
+    };
+    for (const qreal ratio : {1.0, 2.0}) {
+        QImage program = canvas(ratio);
+        {
+            QPainter painter(&program);
+            prepare(painter);
+            platform::qt::Drawing drawing;
+            platform::qt::Drawing::Scope scope(drawing, painter);
+            for (const Stroke& stroke : strokes) {
+                BezierPath path = platform::bezierPath();
+                path.setLineWidth(stroke.width);
+                path.moveToPoint(stroke.points.front());
+                for (std::size_t k = 1; k < stroke.points.size(); ++k)
+                    path.lineToPoint(stroke.points[k]);
+                drawing.stroke(path);
+            }
+        }
+        QImage oneByOne = canvas(ratio);
+        {
+            QPainter painter(&oneByOne);
+            prepare(painter);
+            for (const Stroke& stroke : strokes) {
+                painter.setPen(QPen(QBrush(Qt::black), stroke.width, Qt::SolidLine, Qt::FlatCap,
+                                    Qt::MiterJoin));
+                QPainterPath path(QPointF(stroke.points.front().x, stroke.points.front().y));
+                for (std::size_t k = 1; k < stroke.points.size(); ++k)
+                    path.lineTo(stroke.points[k].x, stroke.points[k].y);
+                painter.drawPath(path);
+            }
+        }
+        int differing = 0;
+        for (int y = 0; y < program.height(); ++y)
+            for (int x = 0; x < program.width(); ++x)
+                differing += program.pixel(x, y) != oneByOne.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "at scale " << ratio;
+        EXPECT_NE(program.pixel(int(60 * ratio), int(10 * ratio)), qRgb(255, 255, 255))
+            << "the figure is drawn";
+    }
 }
 
 } // namespace
