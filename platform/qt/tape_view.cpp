@@ -497,6 +497,21 @@ void TapeView::mousePressEvent(QMouseEvent* event) {
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const std::size_t location = locationAt(event->position());
     dragPoint_ = event->position();
+    // A third click soon after a double click, where it was, takes the line
+    // with its line break.
+    const bool third = doubleClicked_ &&
+                       event->timestamp() - doubleClickTime_ <
+                           ulong(std::max(QApplication::doubleClickInterval(), 0)) &&
+                       (event->position() - doubleClickPoint_).manhattanLength() <
+                           QApplication::startDragDistance();
+    doubleClicked_ = false;
+    if (third && !extend) {
+        const std::size_t line = lineOf(location);
+        anchor_ = lineStart(line);
+        moveCaret(line + 1 < lineCount() ? lineStart(line + 1) : lineEnd(line), true);
+        offerSelection(text_.substr(selectionStart(), selectionEnd() - selectionStart()));
+        return;
+    }
     // A press inside the selection may start dragging its text out; a
     // release without that drops the selection there.
     if (!extend && location > selectionStart() && location < selectionEnd()) {
@@ -566,6 +581,9 @@ void TapeView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPointF point = event->position();
     selectWordAt(locationAt(point), point.x() + horizontalScrollBar()->value());
     selecting_ = false; // a drag after it does not reselect by letters
+    doubleClicked_ = true;
+    doubleClickTime_ = event->timestamp();
+    doubleClickPoint_ = point;
 }
 
 void TapeView::timerEvent(QTimerEvent* event) {

@@ -15,7 +15,7 @@
 //
 // What the user does: select with the mouse (press and drag, with scrolling
 // while the pointer is beyond an edge; Shift+click extends; a double click
-// takes a word; dragging the selection carries its text to another program;
+// takes a word, a third click the line; dragging the selection carries its text to another program;
 // Ctrl and the wheel resize the text) and with the keys (arrows, Home/End,
 // PageUp/PageDown, Ctrl+Home/End; Shift extends; Ctrl+A takes everything),
 // scroll with the wheel and the bars; the right button offers Copy and
@@ -139,6 +139,10 @@ class TapeView final : public ViewWidget<QAbstractScrollArea, platform::TextView
     bool readFromStart_ = false;
     bool selecting_ = false;     // the left button is down after a press in the view
     bool mightDragText_ = false; // pressed inside the selection, not moved yet
+    // The last double click, for a third click that takes the whole line.
+    bool doubleClicked_ = false;
+    ulong doubleClickTime_ = 0;
+    QPointF doubleClickPoint_;
     // Scrolling we cause ourselves does not stop the view from following
     // the insertion point; the user's scrolling does.
     bool adjusting_ = false;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
@@ -184,6 +185,27 @@ TEST_F(QtTapeView, ADoubleClickSelectsTheWordUnderThePointer) {
         const QPoint left = pointOf(c.inside), right = pointOf(c.inside + 1);
         QTest::mouseDClick(surface(), Qt::LeftButton, Qt::NoModifier, (left + right) / 2);
         EXPECT_EQ(view.selectedText(), c.word);
+    }
+    // A third click soon after, at the same place, takes the line with its
+    // line break; a click long after is a click.
+    const QPoint onSecondLine = pointOf(all.find(u"qrt"));
+    const ulong start = 1000000;
+    auto send = [&](QEvent::Type type, ulong timestamp) {
+        QMouseEvent event(type, onSecondLine, surface()->mapToGlobal(onSecondLine), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(surface(), &event);
+    };
+    for (const bool soon : {true, false}) {
+        SCOPED_TRACE(soon ? "soon" : "late");
+        send(QEvent::MouseButtonDblClick, start);
+        send(QEvent::MouseButtonRelease, start + 10);
+        ASSERT_EQ(view.selectedText(), "sqrt");
+        const ulong later = start + (soon ? 20 : 10 + ulong(QApplication::doubleClickInterval()));
+        send(QEvent::MouseButtonPress, later);
+        send(QEvent::MouseButtonRelease, later + 10);
+        EXPECT_EQ(view.selectedText(), soon ? "sqrt(π)\n" : "");
     }
 }
 
