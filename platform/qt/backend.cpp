@@ -129,12 +129,15 @@ void Backend::stopEventLoop() {
 }
 
 void Backend::willActivate(bool) {
+    // Followed since the last move of the focus: previousFocus_ is the
+    // active window already, if that is another program's.
+    if (!keyboardInDoubt_) return;
     const x11::WindowId current = x11::activeWindow();
     if (current && !isOwnWindow(current)) previousFocus_ = current;
 }
 
 bool Backend::focusProgram(platform::Window* window) {
-    const bool holds = holdsKeyboard();
+    const bool holds = keyboardInDoubt_ ? holdsKeyboard() : keyboardReported_;
     // Active with the keyboard (the window manager gave it to what the user
     // clicked), the program leaves it there.
     if (holds && application().isActive()) return true;
@@ -161,6 +164,7 @@ void Backend::giveFocusBack() {
     }
     x11::activate(back);
     previousFocus_ = 0;
+    keyboardInDoubt_ = true; // until the window manager's answer is followed
 }
 
 QWidget* Backend::focusTarget(platform::Window* window) const {
@@ -168,6 +172,7 @@ QWidget* Backend::focusTarget(platform::Window* window) const {
 }
 
 void Backend::giveKeyboard(QWidget& widget) {
+    keyboardInDoubt_ = true; // until the window manager's answer is followed
     widget.raise();
     // Asked of the window manager as the user's request, which it is (the
     // hot key, a click, a key that closed a window): window managers weigh
@@ -185,8 +190,17 @@ bool Backend::holdsKeyboard() const {
     return focus > x11::kPointerRoot && isOwnWindow(focus);
 }
 
+void Backend::followKeyboardBefore(bool key) {
+    // A key comes to the window that has the keyboard: told so already, and
+    // with no move of the focus since, the program would learn nothing from
+    // asking the X server again (two round trips before the key is handled).
+    if (key && keyboardReported_ && !keyboardInDoubt_) return;
+    followKeyboard();
+}
+
 void Backend::followKeyboard() {
     followPending_ = false;
+    keyboardInDoubt_ = false;
     const x11::WindowId active = x11::activeWindow();
     if (active != 0 && !isOwnWindow(active)) previousFocus_ = active;
     const bool holds = holdsKeyboard();
@@ -199,6 +213,7 @@ void Backend::followKeyboard() {
 }
 
 void Backend::followKeyboardSoon() {
+    keyboardInDoubt_ = true;
     if (followPending_) return;
     followPending_ = true;
     QTimer::singleShot(0, &context_, [this] {
@@ -360,7 +375,8 @@ void Backend::acceptStartupToken(const QString& token) {
 }
 
 void Backend::deliverHotKey() {
-    followKeyboard(); // whether it hides or activates depends on it
+    // Whether it hides or activates depends on where the keyboard is.
+    if (keyboardInDoubt_) followKeyboard();
     Event event = Event::hotKeyPressed();
     application().deliver(event);
 }
@@ -378,13 +394,13 @@ bool EventFilter::eventFilter(QObject* receiver, QEvent* event) {
     if (type == QEvent::KeyPress) {
         const std::optional<KeyPress> key = translateKey(*static_cast<QKeyEvent*>(event));
         if (!key) return false; // a modifier alone: nothing for the program
-        beforeInput_();
+        beforeInput_(true);
         Event press = Event::keyDown(key->characters, key->modifierFlags, key->isARepeat, *ours);
         press.setNative(event);
         return !application_.deliver(press);
     }
     if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
-    beforeInput_();
+    beforeInput_(false);
     Event click = Event::leftMouseDown(*ours);
     click.setNative(event);
     return !application_.deliver(click);
@@ -401,6 +417,7 @@ FocusEvents::~FocusEvents() {
 }
 
 bool FocusEvents::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    x11::noteServerEvent(eventType, message);
     if (x11::isFocusChange(eventType, message)) changed_();
     return false; // Qt keeps its own account of the focus
 }

@@ -122,10 +122,11 @@ class EventFilter final : public QObject {
     // status strip, nothing for a window that is not the program's.
     using Classify = std::function<std::optional<platform::Window*>(const QWindow*)>;
 
-    // beforeInput runs before a press goes to the program: the program must
-    // know whether it is active when it decides what the press does.
+    // beforeInput runs before a press goes to the program (told whether it
+    // is a key): the program must know whether it is active when it decides
+    // what the press does.
     EventFilter(platform::Application& application, Classify classify,
-                std::function<void()> beforeInput)
+                std::function<void(bool key)> beforeInput)
         : application_(application), classify_(std::move(classify)),
           beforeInput_(std::move(beforeInput)) {}
 
@@ -134,7 +135,7 @@ class EventFilter final : public QObject {
   private:
     platform::Application& application_;
     Classify classify_;
-    std::function<void()> beforeInput_;
+    std::function<void(bool key)> beforeInput_;
 };
 
 // Calls changed whenever the X server tells of the keyboard focus moving
@@ -243,6 +244,9 @@ class Backend final : public platform::Backend {
     // and tells of a loss only when it lasts.
     void followKeyboard();
     void followKeyboardSoon();
+    // Before a press goes to the program: followKeyboard, unless the press is
+    // a key and nothing can have changed.
+    void followKeyboardBefore(bool key);
     QWidget* focusTarget(platform::Window* window) const;
     void giveKeyboard(QWidget& widget);
 
@@ -263,8 +267,9 @@ class Backend final : public platform::Backend {
     x11::WindowId previousFocus_ = 0; // another program's window that had the focus
     bool keyboardReported_ = false;   // what the application was last told
     bool followPending_ = false;
+    bool keyboardInDoubt_ = true; // the focus moved since the keyboard was last followed
     EventFilter filter_{application(), [this](const QWindow* handle) { return classify(handle); },
-                        [this] { followKeyboard(); }};
+                        [this](bool key) { followKeyboardBefore(key); }};
     FocusEvents focusEvents_{[this] { followKeyboardSoon(); }};
     std::unique_ptr<Appearance> appearance_; // null without an application object
     QObject context_; // ends the application-state connection and the pending calls first

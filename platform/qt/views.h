@@ -134,7 +134,10 @@ class ViewWidget : public Widget, public Interface, public Placed {
         frame_ = frame;
         place();
     }
-    void display() override { this->repaint(); }
+    // Drawn when control is back in the event loop, with whatever else the
+    // same event changed: a key displays up to three views, and each paint
+    // waits for the X server to take the previous image.
+    void display() override { this->update(); }
     platform::Window* window() const override { return windowOf(*this); }
 
     // bottomInset: room left free below the view (a row of buttons).

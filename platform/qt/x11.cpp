@@ -173,15 +173,38 @@ std::uint16_t modifierMask(xcb_connection_t* c, xcb_keysym_t keysym) {
     return mask;
 }
 
+// What the server said of the lock modifiers and of the window manager,
+// kept until it tells of a change (noteServerEvent): the hot key needs both
+// on its way to the window manager and must not wait for the server there.
+struct ServerFacts {
+    xcb_connection_t* connection = nullptr;
+    std::optional<std::uint16_t> lockMask;
+    std::optional<bool> windowManager;
+};
+
+ServerFacts& factsOf(xcb_connection_t* c) {
+    static ServerFacts known;
+    if (known.connection != c) known = ServerFacts{c, std::nullopt, std::nullopt};
+    return known;
+}
+
 std::uint16_t lockMask(xcb_connection_t* c) {
-    return static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | modifierMask(c, kNumLock));
+    ServerFacts& facts = factsOf(c);
+    if (!facts.lockMask)
+        facts.lockMask = static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | modifierMask(c, kNumLock));
+    return *facts.lockMask;
 }
 
 bool windowManagerRunning(xcb_connection_t* c) {
-    const std::vector<xcb_window_t> rootWindows = roots(c);
-    return !rootWindows.empty() &&
-           !property(c, rootWindows.front(), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW)
-                .empty();
+    ServerFacts& facts = factsOf(c);
+    if (!facts.windowManager) {
+        const std::vector<xcb_window_t> rootWindows = roots(c);
+        facts.windowManager =
+            !rootWindows.empty() &&
+            !property(c, rootWindows.front(), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW)
+                 .empty();
+    }
+    return *facts.windowManager;
 }
 
 // _NET_ACTIVE_WINDOW, asked for once: the focus events look for it often.
@@ -371,6 +394,26 @@ void watchActiveWindow() {
     xcb_flush(c);
 }
 
+void noteServerEvent(const QByteArray& eventType, void* message) {
+    if (eventType != "xcb_generic_event_t" || !message) return;
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const auto* generic = static_cast<const xcb_generic_event_t*>(message);
+    switch (generic->response_type & 0x7F) {
+    case XCB_MAPPING_NOTIFY:
+        factsOf(c).lockMask.reset(); // Num Lock may sit on another modifier now
+        break;
+    case XCB_PROPERTY_NOTIFY:
+        // A window manager that starts (or replaces another) sets it anew.
+        if (static_cast<const xcb_property_notify_event_t*>(message)->atom ==
+            atom(c, "_NET_SUPPORTING_WM_CHECK"))
+            factsOf(c).windowManager.reset();
+        break;
+    default:
+        break;
+    }
+}
+
 bool isFocusChange(const QByteArray& eventType, void* message) {
     if (eventType != "xcb_generic_event_t" || !message) return false;
     const auto* generic = static_cast<const xcb_generic_event_t*>(message);
@@ -494,6 +537,7 @@ std::vector<WindowId> clientsTopFirst() {
     return {};
 }
 void watchActiveWindow() {}
+void noteServerEvent(const QByteArray&, void*) {}
 bool isFocusChange(const QByteArray&, void*) {
     return false;
 }

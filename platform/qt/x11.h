@@ -67,6 +67,10 @@ std::vector<WindowId> clientsTopFirst();
 // Has the X server report changes of the window manager's active window to
 // this program, besides what it asked for on the root window already.
 void watchActiveWindow();
+// Takes note of a native event from Qt's event dispatcher that changes what
+// the program keeps of the server: the keyboard's modifier mapping, the
+// window manager. Every event goes through here.
+void noteServerEvent(const QByteArray& eventType, void* message);
 // Whether a native event from Qt's event dispatcher tells of the keyboard
 // focus moving: a focus event, or a new active window.
 bool isFocusChange(const QByteArray& eventType, void* message);
