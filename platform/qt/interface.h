@@ -29,6 +29,7 @@
 
 #include "platform/interface.h"
 #include "platform/menu.h"
+#include "platform/qt/tape_view.h"
 #include "platform/qt/views.h"
 #include "platform/qt/windows.h"
 

@@ -2,18 +2,14 @@
 
 #include <optional>
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSvgRenderer>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include "platform/drawing.h"
 #include "platform/qt/color_scheme.h"
@@ -216,87 +212,6 @@ void EditField::sizeToFit() {
     frame_.width = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() +
                    kFrameAndPadding;
     place();
-}
-
-// TapeView
-
-TapeView::TapeView(const Rect& frame, QWidget* parent) : ViewWidget(frame, parent) {
-    setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // Keep the caret visible in a read-only view: it marks the insertion point.
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    place();
-}
-
-std::string TapeView::string() const {
-    return utf8FromUtf16(text_);
-}
-
-std::size_t TapeView::insertionPoint() const {
-    return std::min(std::size_t(std::max(textCursor().position(), 0)), text_.size());
-}
-
-void TapeView::setInsertionPoint(std::size_t location) {
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(int(std::min(location, text_.size())));
-    setTextCursor(cursor);
-}
-
-void TapeView::replaceCharactersInRange(std::size_t location, std::size_t length,
-                                        const std::string& text) {
-    location = std::min(location, text_.size());
-    length = std::min(length, text_.size() - location);
-    const std::u16string inserted = utf16FromUtf8(text);
-    std::size_t insertion = insertionPoint();
-    text_.replace(location, length, inserted);
-
-    QTextCursor edit(document());
-    edit.setPosition(int(location));
-    edit.setPosition(int(location + length), QTextCursor::KeepAnchor);
-    edit.insertText(QString::fromStdU16String(inserted));
-    if (std::size_t(document()->characterCount() - 1) != text_.size()) {
-        // The document counted some character differently: start it afresh.
-        setPlainText(QString::fromStdU16String(text_));
-    }
-    // The insertion point follows the text it stood behind.
-    if (insertion >= location + length) {
-        insertion = insertion - length + inserted.size();
-    } else if (insertion > location) {
-        insertion = location + inserted.size();
-    }
-    setInsertionPoint(readFromStart_ ? 0 : insertion);
-}
-
-void TapeView::moveDown() {
-    const std::size_t point = insertionPoint();
-    const std::size_t lineEnd = text_.find(u'\n', point);
-    if (lineEnd == std::u16string::npos) {
-        setInsertionPoint(text_.size()); // on the last line: to the end
-    } else {
-        const std::size_t previousBreak =
-            point == 0 ? std::u16string::npos : text_.rfind(u'\n', point - 1);
-        const std::size_t lineStart = previousBreak == std::u16string::npos ? 0 : previousBreak + 1;
-        const std::size_t next = lineEnd + 1;
-        const std::size_t nextEnd = std::min(text_.find(u'\n', next), text_.size());
-        setInsertionPoint(std::min(next + (point - lineStart), nextEnd));
-    }
-    ensureCursorVisible();
-}
-
-std::string TapeView::selectedText() const {
-    // From the kept text: the document's own selection text has paragraph
-    // separators for line ends.
-    const QTextCursor cursor = textCursor();
-    const std::size_t start =
-        std::min(std::size_t(std::max(cursor.selectionStart(), 0)), text_.size());
-    const std::size_t end = std::min(std::size_t(std::max(cursor.selectionEnd(), 0)), text_.size());
-    return utf8FromUtf16(std::u16string_view(text_).substr(start, end > start ? end - start : 0));
-}
-
-void TapeView::showEvent(QShowEvent* event) {
-    QPlainTextEdit::showEvent(event);
-    ensureCursorVisible(); // lines added while the window was away
 }
 
 // PopUp

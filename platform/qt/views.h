@@ -4,7 +4,7 @@
 // Frames are in the parent's coordinates with the origin at the bottom-left
 // corner, as the program gives them; a view keeps its frame as set and places
 // its widget from it whenever the frame or the parent's height changes. A
-// view may fill its parent instead (the tape in its window), following the
+// view may fill its parent instead (the tape in its window, tape_view.h), following the
 // parent's size as a desktop's autoresizing views do.
 //
 // Note on names: platform::View::window() (the program's window) hides
@@ -33,7 +33,6 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
 #include <QWidget>
@@ -250,35 +249,6 @@ class EditField final : public ViewWidget<QLineEdit, platform::TextField> {
     bool colorSet_ = false;
     Color color_{0, 0, 0, 1};
     std::function<void()> action_;
-};
-
-// The tape: monospaced, read-only, no wrapping (a line of the text is a line
-// on screen), the insertion point kept in view. The text is kept beside the
-// document so that locations are exact UTF-16 offsets whatever the document
-// makes of special characters.
-class TapeView final : public ViewWidget<QPlainTextEdit, platform::TextView> {
-  public:
-    TapeView(const Rect& frame, QWidget* parent);
-    std::string string() const override;
-    std::size_t length() const override { return text_.size(); }
-    void replaceCharactersInRange(std::size_t location, std::size_t length,
-                                  const std::string& text) override;
-    void moveDown() override;
-    std::string selectedText() const override;
-
-    // The insertion point, in UTF-16 code units; the user may move it.
-    std::size_t insertionPoint() const;
-    void setInsertionPoint(std::size_t location);
-    // A text read from its start (help): every change puts the insertion
-    // point back there, so the text shows from its first line.
-    void setReadFromStart(bool fromStart) { readFromStart_ = fromStart; }
-
-  protected:
-    void showEvent(QShowEvent* event) override;
-
-  private:
-    std::u16string text_;
-    bool readFromStart_ = false;
 };
 
 // A pop-up list: shows the items and selection the layer keeps (views.h);
