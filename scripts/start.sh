@@ -64,6 +64,12 @@ grep -q '^[0-9]' "$tmp/display" || { echo "start.sh: Xvfb did not start" >&2; ex
 export DISPLAY=":$(cat "$tmp/display")"
 openbox >/dev/null 2>&1 &
 started+=($!)
+# The program comes up once the window manager manages the screen: a strip
+# mapped while the window manager is still starting can stay unmapped.
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 echo "start.sh: Tallywick runs on the virtual display $DISPLAY (Xvfb); look at it with"
 echo "  DISPLAY=$DISPLAY import -window root tallywick.png"
 echo "and type at it with DISPLAY=$DISPLAY xdotool. Ctrl+C here ends it."
