@@ -324,11 +324,15 @@ void Drawing::flushLines() {
         lines_.clear();
         return;
     }
+    strokingPainter().drawLines(lines_.data(), int(lines_.size()));
+    lines_.clear();
+}
+
+QPainter& Drawing::strokingPainter() {
     QPainter& painter = *painters_.back();
     if (painter.pen() != pen_) painter.setPen(pen_);
     if (painter.brush().style() != Qt::NoBrush) painter.setBrush(Qt::NoBrush);
-    painter.drawLines(lines_.data(), int(lines_.size()));
-    lines_.clear();
+    return painter;
 }
 
 void Drawing::stroke(const BezierPath& path) {
@@ -359,10 +363,7 @@ void Drawing::stroke(const BezierPath& path) {
     }
     flushLines();
     outline(path, outline_);
-    QPainter& painter = *painters_.back();
-    if (painter.pen() != pen_) painter.setPen(pen_);
-    if (painter.brush().style() != Qt::NoBrush) painter.setBrush(Qt::NoBrush);
-    painter.drawPath(outline_);
+    strokingPainter().drawPath(outline_);
 }
 
 // DrawnView

@@ -99,6 +99,8 @@ class Drawing {
     // set-up per call costs more than the rasterising. Each line is still
     // drawn on its own, so the pixels are those of one call per stroke.
     void flushLines();
+    // The current painter with pen_ and no brush.
+    QPainter& strokingPainter();
 
     std::vector<QPainter*> painters_;
     QPen pen_{QBrush(Qt::black), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};

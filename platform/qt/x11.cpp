@@ -415,10 +415,14 @@ void noteServerEvent(const QByteArray& eventType, void* message) {
         factsOf(c).lockMask.reset(); // Num Lock may sit on another modifier now
         break;
     case XCB_PROPERTY_NOTIFY: {
+        // Every property change of every window comes here: the names are
+        // looked up once.
+        static const xcb_atom_t windowManagerCheck = atom(c, "_NET_SUPPORTING_WM_CHECK");
+        static const xcb_atom_t stacking = atom(c, "_NET_CLIENT_LIST_STACKING");
         const xcb_atom_t name = static_cast<const xcb_property_notify_event_t*>(message)->atom;
         // A window manager that starts (or replaces another) sets it anew.
-        if (name == atom(c, "_NET_SUPPORTING_WM_CHECK")) factsOf(c).windowManager.reset();
-        if (name == atom(c, "_NET_CLIENT_LIST_STACKING")) factsOf(c).stacking.reset();
+        if (name == windowManagerCheck) factsOf(c).windowManager.reset();
+        if (name == stacking) factsOf(c).stacking.reset();
         break;
     }
     default:
